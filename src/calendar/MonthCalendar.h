@@ -37,10 +37,11 @@ struct LunarYear {
     std::array<int, 16> newMoonDays{};
     /// [1..14]: 29 or 30.
     std::array<int, 15> monthLen{};
-    /// [1..14]: month ordinals before reduction (see lunarMonthNumber); up to 14 in old eras.
-    std::array<int, 15> monthNo{};
-    /// [1..14]: true for the leap month (LeapText "闰").
-    std::array<bool, 15> leap{};
+    /// [1..15]: month numbers before reduction mod 12 (up to 14 in old eras); [15] serves the
+    /// "next month" of month 14.
+    std::array<int, 16> monthNo{};
+    /// [1..15]: true for the leap month (LeapText "闰").
+    std::array<bool, 16> leap{};
     int year = 0;          ///< YY, the Gregorian year the arrangement mostly covers
     int lichun = 0;        ///< 立春 day, termDays[4]
     int mangzhong = 0;     ///< 芒种 day, termDays[12]

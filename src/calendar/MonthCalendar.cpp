@@ -121,8 +121,10 @@ struct CachedInstant {
     double instant = 0;
 };
 
+thread_local std::array<CachedInstant, 64> t_instantCache{};
+
 double cachedInstant(bool newMoon, long long event, int year) {
-    thread_local std::array<CachedInstant, 64> cache{};
+    auto& cache = t_instantCache;
     const double correction = newMoon ? newMoonInstantCorrection(year) : termInstantCorrection(year);
     CachedInstant& slot = cache[static_cast<std::size_t>(modulo(static_cast<int>(event % 64), 64)) ^ (newMoon ? 32 : 0)];
     if (slot.valid && slot.newMoon == newMoon && slot.event == event &&
@@ -428,6 +430,8 @@ void arrangeLunarYear(LunarYear& ly, double x, int year) {
     ly.newMoonCorrection = newMoonInstantCorrection(year);
     ly.valid = true;
 }
+
+void clearInstantCache() { t_instantCache.fill(CachedInstant{}); }
 
 int MonthCalendar::displayDay(int i) const {
     return dateOfDayNumber(firstDay + i - 1).day;

@@ -130,6 +130,10 @@ void computeMonth(const CalendarState& state, const CalendarMarkLists& marks,
 MonthCalendar computeMonth(int year, int month, LunarYear& lunarYear,
                            SexagenaryMode mode = SexagenaryMode::BySolarTerms, int selectedDay = 1);
 
+/// Forgets the full-precision instants kept for consecutive months (this thread), so that the next
+/// computeMonth starts cold; for benchmarks.
+void clearInstantCache();
+
 /// Hijri (tabular Islamic) date of a J2000 day number.
 struct HijriDate {
     int year = 0;

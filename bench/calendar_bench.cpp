@@ -33,7 +33,8 @@ void everyMonthInOrder(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(months);
-    state.counters["months_per_s"] = benchmark::Counter(static_cast<double>(months), benchmark::Counter::kIsRate);
+    state.counters["months_per_s"] =
+        benchmark::Counter(static_cast<double>(months), benchmark::Counter::kIsRate);
     state.counters["peak_MiB"] = peakMemoryMiB();
 }
 BENCHMARK(everyMonthInOrder)->Unit(benchmark::kSecond)->Iterations(1);
@@ -49,13 +50,15 @@ void randomMonths(benchmark::State& state) {
         LunarYear cache;
         MonthCalendar month;
         for (const int index : order) {
-            computeMonth(CalendarState{kFirstYear + index / 12, index % 12 + 1, 1, SexagenaryMode::BySolarTerms},
-                         CalendarMarkLists{}, FestivalSettings{}, cache, month);
+            computeMonth(
+                CalendarState{kFirstYear + index / 12, index % 12 + 1, 1, SexagenaryMode::BySolarTerms},
+                CalendarMarkLists{}, FestivalSettings{}, cache, month);
             benchmark::DoNotOptimize(month.records.data());
             ++months;
         }
     }
-    state.counters["months_per_s"] = benchmark::Counter(static_cast<double>(months), benchmark::Counter::kIsRate);
+    state.counters["months_per_s"] =
+        benchmark::Counter(static_cast<double>(months), benchmark::Counter::kIsRate);
 }
 BENCHMARK(randomMonths)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
         const int diff = historical - astronomical;
         if (diff < -1 || diff > 1) {
             if (reported.insert({l.newMoon, astronomical}).second)
-                report << "DIFFERS BY " << diff << " DAYS: " << what << ", historical " << dateText(historical)
-                       << '\n';
+                report << "DIFFERS BY " << diff << " DAYS: " << what << ", historical "
+                       << dateText(historical) << '\n';
             continue;
         }
         Need& need = (l.newMoon ? newMoonNeeds : termNeeds)[l.index];
@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
     const auto split = [&](const std::map<long long, Need>& needs, std::vector<int>& later,
                            std::vector<int>& earlier) {
         for (const auto& [index, need] : needs) {
-            const std::set<int>& decisive = need.corrections.empty() ? need.placingCorrections : need.corrections;
+            const std::set<int>& decisive =
+                need.corrections.empty() ? need.placingCorrections : need.corrections;
             if (decisive.size() > 1) {
                 report << "CONFLICT at index " << index << ":";
                 for (const std::string& s : need.sources)

@@ -27,7 +27,8 @@ int termsToUse(std::size_t tableTerms, std::size_t powerZeroTerms, int power, in
     if (n < 0)
         return static_cast<int>(tableTerms);
     const int powerZeroNumbers = static_cast<int>(powerZeroTerms) * perTerm;
-    int used = static_cast<int>(std::floor(static_cast<double>(numbers) * perTerm * n / powerZeroNumbers + 0.5));
+    int used =
+        static_cast<int>(std::floor(static_cast<double>(numbers) * perTerm * n / powerZeroNumbers + 0.5));
     if (power >= 1)
         used += perTerm;
     used = std::min(used, numbers);
@@ -40,7 +41,8 @@ double sumEarth(const std::array<std::span<const EarthTerm>, N>& powers, double 
     double tauPower = 1;
     for (std::size_t i = 0; i < N; ++i) {
         const auto& terms = powers[i];
-        const int count = termsToUse(terms.size(), powers[0].size(), static_cast<int>(i), n, kEarthNumbersPerTerm);
+        const int count =
+            termsToUse(terms.size(), powers[0].size(), static_cast<int>(i), n, kEarthNumbersPerTerm);
         double sum = 0;
         for (int k = 0; k < count; ++k)
             sum += terms[k].a * std::cos(terms[k].b + terms[k].c * tau);
@@ -59,7 +61,8 @@ double sumMoon(const std::array<std::span<const MoonTerm>, N>& powers, double t,
     double tPower = 1;
     for (std::size_t i = 0; i < N; ++i) {
         const auto& terms = powers[i];
-        const int count = termsToUse(terms.size(), powers[0].size(), static_cast<int>(i), n, kMoonNumbersPerTerm);
+        const int count =
+            termsToUse(terms.size(), powers[0].size(), static_cast<int>(i), n, kMoonNumbersPerTerm);
         double sum = 0;
         for (int k = 0; k < count; ++k) {
             const MoonTerm& m = terms[k];
@@ -128,8 +131,7 @@ double earthSeries(SeriesKind kind, double tau, int n) {
     case SeriesKind::EL: {
         // Constant parts of the longitude power tables (1e-9 rad) and a long-period correction.
         const double polynomial =
-            1753469512 +
-            tau * (6283319653318 + tau * (529674 + tau * (432 + tau * (-1124 + tau * -9)))) +
+            1753469512 + tau * (6283319653318 + tau * (529674 + tau * (432 + tau * (-1124 + tau * -9)))) +
             630 * std::cos(6 + 3 * tau);
         return (polynomial + sumEarth(tables::kEarthLongitude, tau, n)) / 1e9;
     }
@@ -164,9 +166,13 @@ double moonSeries(SeriesKind kind, double t, int n) {
     }
 }
 
-double earthLongitude(double t, int n) { return earthSeries(SeriesKind::EL, t / 10, n); }
+double earthLongitude(double t, int n) {
+    return earthSeries(SeriesKind::EL, t / 10, n);
+}
 
-double moonLongitude(double t, int n) { return moonSeries(SeriesKind::ML, t, n); }
+double moonLongitude(double t, int n) {
+    return moonSeries(SeriesKind::ML, t, n);
+}
 
 double nutationInLongitude(double t) {
     double sum = 0;
@@ -184,7 +190,9 @@ double sunAberration(double t) {
     return -20.49552 * (1 + e * std::cos(v)) / kArcsecondsPerRadian;
 }
 
-double moonAberration(double) { return -3.4e-6; }
+double moonAberration(double) {
+    return -3.4e-6;
+}
 
 double sunApparentLongitude(double t, int n) {
     return earthLongitude(t, n) + nutationInLongitude(t) + sunAberration(t) + kPi;
@@ -215,7 +223,8 @@ double sunLongitudeTimeLow(double w) {
     t -= (0.000005297 * t * t + 0.0334166 * std::cos(4.669257 + 628.307585 * t) +
           0.0002061 * t * std::cos(2.67823 + 628.307585 * t)) /
          kSunRate;
-    t += (w - earthLongitude(t, 8) - kPi + (20.5 + 17.2 * std::sin(2.1824 - 33.75705 * t)) / kArcsecondsPerRadian) /
+    t += (w - earthLongitude(t, 8) - kPi +
+          (20.5 + 17.2 * std::sin(2.1824 - 33.75705 * t)) / kArcsecondsPerRadian) /
          kSunRate;
     return t;
 }
@@ -233,11 +242,11 @@ double elongationTimeLow(double w) {
           0.02224 * std::cos(0.1874 + 7214.0628654 * t - 0.00021848 * t * t) -
           0.03342 * std::cos(4.669257 + 628.307585 * t)) /
          kElongationRate;
-    const double l = moonLongitude(t, 20) -
-                     (4.8950632 + 628.3319653318 * t + 0.000005297 * t * t +
-                      0.0334166 * std::cos(4.669257 + 628.307585 * t) +
-                      0.0002061 * t * std::cos(2.67823 + 628.307585 * t) +
-                      0.000349 * std::cos(4.6261 + 1256.61517 * t) - kAberrationConstant);
+    const double l =
+        moonLongitude(t, 20) - (4.8950632 + 628.3319653318 * t + 0.000005297 * t * t +
+                                0.0334166 * std::cos(4.669257 + 628.307585 * t) +
+                                0.0002061 * t * std::cos(2.67823 + 628.307585 * t) +
+                                0.000349 * std::cos(4.6261 + 1256.61517 * t) - kAberrationConstant);
     const double v = 7771.38 - 914 * std::sin(0.7848 + 8328.691425 * t + 0.0001523 * t * t) -
                      179 * std::sin(2.543 + 15542.7543 * t) - 160 * std::sin(0.1874 + 7214.0629 * t);
     return t + (w - l) / v;
@@ -270,6 +279,8 @@ double deltaT(double year) {
     return dt;
 }
 
-double deltaTDays(double x) { return deltaT(x / 365.2425 + 2000) / 86400; }
+double deltaTDays(double x) {
+    return deltaT(x / 365.2425 + 2000) / 86400;
+}
 
 } // namespace bramblet::calendar

@@ -9,7 +9,9 @@ namespace {
 // Time of day used to map a date to one integer whatever the rounding of the fraction.
 constexpr double kNoonPlusATenthSecond = 0.1;
 
-int floorToInt(double v) { return static_cast<int>(std::floor(v)); }
+int floorToInt(double v) {
+    return static_cast<int>(std::floor(v));
+}
 
 int positiveModulo(int a, int m) {
     const int r = a % m;
@@ -37,11 +39,17 @@ int dayNumber(int year, int month, int day) {
     return floorToInt(julianDay(year, month, day, 12, 0, kNoonPlusATenthSecond)) - kJ2000JulianDay;
 }
 
-int dayNumber(const CalendarDate& date) { return dayNumber(date.year, date.month, date.day); }
+int dayNumber(const CalendarDate& date) {
+    return dayNumber(date.year, date.month, date.day);
+}
 
-int dayValue(const CalendarDate& date) { return dayNumberToDayValue(dayNumber(date)); }
+int dayValue(const CalendarDate& date) {
+    return dayNumberToDayValue(dayNumber(date));
+}
 
-int weekday(int dayNumber) { return positiveModulo(dayNumber + 2451546, 7); }
+int weekday(int dayNumber) {
+    return positiveModulo(dayNumber + 2451546, 7);
+}
 
 int monthLength(int year, int month) {
     const int next = month == 12 ? dayNumber(year + 1, 1, 1) : dayNumber(year, month + 1, 1);
@@ -77,7 +85,9 @@ CalendarDate calendarDate(double jd) {
     return date;
 }
 
-CalendarDate dateOfDayNumber(int dayNumber) { return calendarDate(dayNumber + kJ2000JulianDay); }
+CalendarDate dateOfDayNumber(int dayNumber) {
+    return calendarDate(dayNumber + kJ2000JulianDay);
+}
 
 bool isValidDate(const CalendarDate& date) {
     if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31)

@@ -43,9 +43,13 @@ int dayNumber(int year, int month, int day);
 int dayValue(const CalendarDate& date);
 
 /// J2000 day number -> DayValue (+730120).
-constexpr int dayNumberToDayValue(int dayNumber) { return dayNumber + kDayValueOffset; }
+constexpr int dayNumberToDayValue(int dayNumber) {
+    return dayNumber + kDayValueOffset;
+}
 /// DayValue -> J2000 day number.
-constexpr int dayValueToDayNumber(int dayValue) { return dayValue - kDayValueOffset; }
+constexpr int dayValueToDayNumber(int dayValue) {
+    return dayValue - kDayValueOffset;
+}
 
 /// Day of the week of a J2000 day number: 0 = Sunday .. 6 = Saturday.
 int weekday(int dayNumber);

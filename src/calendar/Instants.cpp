@@ -94,22 +94,25 @@ constexpr std::array<YearCorrection, 28> kNewMoonCorrections = {{
     {-400, -270, 0.003472},
 }};
 
-template <std::size_t N>
-double correctionFor(const std::array<YearCorrection, N>& rows, int year) {
+template <std::size_t N> double correctionFor(const std::array<YearCorrection, N>& rows, int year) {
     for (const YearCorrection& r : rows)
         if (year >= r.from && year < r.to)
             return r.days;
     return 0;
 }
 
-double fraction(double v) { return v - std::floor(v); }
+double fraction(double v) {
+    return v - std::floor(v);
+}
 
 bool nearBeijingMidnight(double beijingInstant) {
     const double s = fraction(beijingInstant + 0.5) * kSecondsPerDay;
     return s < kMidnightMarginSeconds || s > kSecondsPerDay - kMidnightMarginSeconds;
 }
 
-int dayOf(double beijingInstant) { return static_cast<int>(std::floor(beijingInstant + 0.5)); }
+int dayOf(double beijingInstant) {
+    return static_cast<int>(std::floor(beijingInstant + 0.5));
+}
 
 thread_local DayLookupRecorder* t_recorder = nullptr;
 
@@ -120,24 +123,32 @@ bool listHolds(std::span<const int> list, long long index) {
 /// Parameters of one kind of day selection (C3).
 struct DayKind {
     bool newMoon;
-    double margin;                        ///< p: days an estimate may precede the event
+    double margin; ///< p: days an estimate may precede the event
     std::span<const MeanPeriod> meanTable;
     double meanEnd;
-    double epoch;                         ///< JD of a reference event (1999 equinox, 2000 new moon)
-    double period;                        ///< mean days between events
-    double angleStep;                     ///< radians between events
+    double epoch;     ///< JD of a reference event (1999 equinox, 2000 new moon)
+    double period;    ///< mean days between events
+    double angleStep; ///< radians between events
     std::span<const int> later, earlier;
 };
 
 const DayKind& termKind() {
-    static const DayKind kind{false, 7, kMeanTerms, kMeanTermsEnd, 2451259, 365.2422 / 24,
-                              3.1415926535 / 12, tables::kTermDayLater, tables::kTermDayEarlier};
+    static const DayKind kind{false,
+                              7,
+                              kMeanTerms,
+                              kMeanTermsEnd,
+                              2451259,
+                              365.2422 / 24,
+                              3.1415926535 / 12,
+                              tables::kTermDayLater,
+                              tables::kTermDayEarlier};
     return kind;
 }
 
 const DayKind& newMoonKind() {
-    static const DayKind kind{true, 14, kMeanLunations, kMeanLunationsEnd, 2451551, 29.5306,
-                              6.283185307, tables::kNewMoonDayLater, tables::kNewMoonDayEarlier};
+    static const DayKind kind{
+        true,    14,          kMeanLunations,           kMeanLunationsEnd,         2451551,
+        29.5306, 6.283185307, tables::kNewMoonDayLater, tables::kNewMoonDayEarlier};
     return kind;
 }
 
@@ -152,7 +163,8 @@ DayLookup lookupDay(const DayKind& kind, double x, int year) {
         while (i + 1 < kind.meanTable.size() && jd + kind.margin >= kind.meanTable[i + 1].start)
             ++i;
         const MeanPeriod& m = kind.meanTable[i];
-        int d = static_cast<int>(std::floor(m.start + m.length * std::floor((jd + kind.margin - m.start) / m.length) + 0.5));
+        int d = static_cast<int>(
+            std::floor(m.start + m.length * std::floor((jd + kind.margin - m.start) / m.length) + 0.5));
         if (d == 1683460) // the new moon of 24 January 104 BC fell a day later in the calendar used
             d = 1683461;
         r.regime = DayRegime::MeanTable;
@@ -201,7 +213,9 @@ double termInstantCorrection(int year) {
     return days;
 }
 
-double newMoonInstantCorrection(int year) { return correctionFor(kNewMoonCorrections, year); }
+double newMoonInstantCorrection(int year) {
+    return correctionFor(kNewMoonCorrections, year);
+}
 
 double termInstantCoarse(double w, int year) {
     return coarseInstant(sunLongitudeTimeLow(w), sunLongitudeTime, w, termInstantCorrection(year));
@@ -211,17 +225,27 @@ double newMoonInstantCoarse(double w, int year) {
     return coarseInstant(elongationTimeLow(w), elongationTime, w, newMoonInstantCorrection(year));
 }
 
-double termInstant(double w, int year) { return fullInstant(sunLongitudeTime(w), termInstantCorrection(year)); }
+double termInstant(double w, int year) {
+    return fullInstant(sunLongitudeTime(w), termInstantCorrection(year));
+}
 
 double newMoonInstant(double w, int year) {
     return fullInstant(elongationTime(w), newMoonInstantCorrection(year));
 }
 
-DayLookup lookupTermDay(double x, int year) { return lookupDay(termKind(), x, year); }
-DayLookup lookupNewMoonDay(double x, int year) { return lookupDay(newMoonKind(), x, year); }
+DayLookup lookupTermDay(double x, int year) {
+    return lookupDay(termKind(), x, year);
+}
+DayLookup lookupNewMoonDay(double x, int year) {
+    return lookupDay(newMoonKind(), x, year);
+}
 
-int termDay(double x, int year) { return lookupTermDay(x, year).day; }
-int newMoonDay(double x, int year) { return lookupNewMoonDay(x, year).day; }
+int termDay(double x, int year) {
+    return lookupTermDay(x, year).day;
+}
+int newMoonDay(double x, int year) {
+    return lookupNewMoonDay(x, year).day;
+}
 
 bool hasThirteenMonths(double x, int year) {
     double w = std::floor((x - 355 + 183) / 365.2422) * 365.2422 + 355;
@@ -257,7 +281,11 @@ std::string timeText(double x, int year) {
     return text;
 }
 
-DayLookupRecorder::DayLookupRecorder() : m_previous(t_recorder) { t_recorder = this; }
-DayLookupRecorder::~DayLookupRecorder() { t_recorder = m_previous; }
+DayLookupRecorder::DayLookupRecorder() : m_previous(t_recorder) {
+    t_recorder = this;
+}
+DayLookupRecorder::~DayLookupRecorder() {
+    t_recorder = m_previous;
+}
 
 } // namespace bramblet::calendar

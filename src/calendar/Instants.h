@@ -47,12 +47,12 @@ std::string timeText(double x, int year);
 enum class DayRegime { Astronomical, MeanTable, Corrected };
 
 struct DayLookup {
-    bool newMoon = false;       ///< false: solar term
+    bool newMoon = false; ///< false: solar term
     DayRegime regime = DayRegime::Astronomical;
-    long long index = 0;        ///< correction-list index of the estimate (Corrected regime)
-    long long event = 0;        ///< term number (w = event*pi/12) or lunation number (w = event*2pi)
-    int astronomicalDay = 0;    ///< day before any list correction
-    int day = 0;                ///< the selected day
+    long long index = 0;     ///< correction-list index of the estimate (Corrected regime)
+    long long event = 0;     ///< term number (w = event*pi/12) or lunation number (w = event*2pi)
+    int astronomicalDay = 0; ///< day before any list correction
+    int day = 0;             ///< the selected day
 };
 
 /// termDay / newMoonDay with the details of the selection.

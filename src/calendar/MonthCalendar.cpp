@@ -14,7 +14,7 @@ const std::array<const char*, 24> kTermNames = {
     "夏至", "小暑", "大暑", "立秋", "处暑", "白露", "秋分", "寒露", "霜降", "立冬", "小雪", "大雪"};
 
 const std::array<const char*, 12> kLunarMonthNames = {"十二", "正", "二", "三", "四", "五",
-                                                       "六",   "七", "八", "九", "十", "十一"};
+                                                      "六",   "七", "八", "九", "十", "十一"};
 
 namespace {
 
@@ -32,7 +32,9 @@ constexpr double kTwoPi = 6.283185307;
 constexpr double kQuarterTurn = 1.57079632675;
 constexpr double kTermStep = 0.26179938779166667; // 2pi / 24
 
-int floorDiv(double a) { return static_cast<int>(std::floor(a)); }
+int floorDiv(double a) {
+    return static_cast<int>(std::floor(a));
+}
 
 int modulo(int a, int m) {
     const int r = a % m;
@@ -45,8 +47,7 @@ struct DayRange {
     bool holds(int day) const { return day >= from && day < to; }
 };
 
-template <std::size_t N>
-bool inAny(const DayRange (&ranges)[N], int day) {
+template <std::size_t N> bool inAny(const DayRange (&ranges)[N], int day) {
     for (const DayRange& r : ranges)
         if (r.holds(day))
             return true;
@@ -64,12 +65,12 @@ constexpr DayRange kMonthsAfterShiftedYears[] = {
     {-980026, -979967}, {-973087, -973028}, {-903691, -903632}, {-896751, -896692}, {-882871, -882812}};
 constexpr DayRange kShiftedYearsMonthCounter[] = {
     {-980351, -979997}, {-973412, -973057}, {-904015, -903661}, {-897076, -896721}, {-883196, -882842}};
-constexpr DayRange k124BC{-775112, -774758};       // 124-123 BC: months renumbered, leap ninth month
+constexpr DayRange k124BC{-775112, -774758};         // 124-123 BC: months renumbered, leap ninth month
 constexpr DayRange kOneMonth123BC{-774758, -774728}; // the month after it carries no leap mark
-constexpr DayRange kZhouCalendar{-478478, -474463}; // AD 689-12-18 .. 700-12-14: 正月 is the 11th month
+constexpr DayRange kZhouCalendar{-478478, -474463};  // AD 689-12-18 .. 700-12-14: 正月 is the 11th month
 constexpr DayRange kZhouCalendarUnshifted[] = {
     {-477416, -477386}, {-476323, -476293}, {-475231, -475201}, {-474493, -474463}};
-constexpr int kQinAndEarlier = -810816;            // before late January 221 BC
+constexpr int kQinAndEarlier = -810816;              // before late January 221 BC
 constexpr DayRange kShangToZhou{-1314490, -1112175}; // 1600-1047 BC
 constexpr DayRange kZhouToQin{-1112175, -811170};
 constexpr DayRange kZhouToQinMonthCounter{-1112175, -810904};
@@ -106,8 +107,12 @@ int ancientLeapIndex(int yy) {
     return 15; // no month affected
 }
 
-int reducedMonth(int monthNo) { return modulo(monthNo - 1, 12) + 1; }
-const char* monthName(int monthNo) { return kLunarMonthNames[static_cast<std::size_t>(modulo(monthNo, 12))]; }
+int reducedMonth(int monthNo) {
+    return modulo(monthNo - 1, 12) + 1;
+}
+const char* monthName(int monthNo) {
+    return kLunarMonthNames[static_cast<std::size_t>(modulo(monthNo, 12))];
+}
 
 // ---------------------------------------------------------------------------------------------
 // Full-precision instants of the month's phases and terms. Consecutive months share some of
@@ -126,7 +131,8 @@ thread_local std::array<CachedInstant, 64> t_instantCache{};
 double cachedInstant(bool newMoon, long long event, int year) {
     auto& cache = t_instantCache;
     const double correction = newMoon ? newMoonInstantCorrection(year) : termInstantCorrection(year);
-    CachedInstant& slot = cache[static_cast<std::size_t>(modulo(static_cast<int>(event % 64), 64)) ^ (newMoon ? 32 : 0)];
+    CachedInstant& slot =
+        cache[static_cast<std::size_t>(modulo(static_cast<int>(event % 64), 64)) ^ (newMoon ? 32 : 0)];
     if (slot.valid && slot.newMoon == newMoon && slot.event == event &&
         (newMoon ? newMoonInstantCorrection(slot.year) : termInstantCorrection(slot.year)) == correction)
         return slot.instant;
@@ -136,7 +142,9 @@ double cachedInstant(bool newMoon, long long event, int year) {
 }
 
 /// Civil day of the month of a day number (the display day, also in October 1582).
-std::string dayOfMonthText(int day) { return std::to_string(dateOfDayNumber(day).day); }
+std::string dayOfMonthText(int day) {
+    return std::to_string(dateOfDayNumber(day).day);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Per-day fields
@@ -275,7 +283,8 @@ void fillCounters(DayRecord& rec, const DayContext& c) {
         rec.monthCounter = rec.solarMonthCounter;
     } else {
         const double xm = s - modulo(c.r + 10, 12) * 29.5 + 389;
-        int counter = 12 * floorDiv(xm / kTropicalYear + 0.4) + c.ly.monthNo[static_cast<std::size_t>(c.k)] + 90001;
+        int counter =
+            12 * floorDiv(xm / kTropicalYear + 0.4) + c.ly.monthNo[static_cast<std::size_t>(c.k)] + 90001;
         if (inAny(kWangMang, s))
             counter -= 1;
         if (kAD761.holds(s))
@@ -361,8 +370,8 @@ void fillTermInstants(MonthCalendar& month, int year, int selectedDay, double x0
         }
     }
     if (ranPastMonth && month.nextTermText.empty())
-        month.nextTermText = std::string(kTermNames[static_cast<std::size_t>(k)]) + ";" + dayOfMonthText(day) + ";" +
-                             timeText(t, year);
+        month.nextTermText = std::string(kTermNames[static_cast<std::size_t>(k)]) + ";" +
+                             dayOfMonthText(day) + ";" + timeText(t, year);
 }
 
 } // namespace
@@ -431,7 +440,9 @@ void arrangeLunarYear(LunarYear& ly, double x, int year) {
     ly.valid = true;
 }
 
-void clearInstantCache() { t_instantCache.fill(CachedInstant{}); }
+void clearInstantCache() {
+    t_instantCache.fill(CachedInstant{});
+}
 
 int MonthCalendar::displayDay(int i) const {
     return dateOfDayNumber(firstDay + i - 1).day;
@@ -444,8 +455,8 @@ const LunarYear& MonthCalendar::lunarYearOf(int day) const {
     return lunarYears[0];
 }
 
-void computeMonth(const CalendarState& state, const CalendarMarkLists& marks, const FestivalSettings& festivals,
-                  LunarYear& lunarYear, MonthCalendar& month) {
+void computeMonth(const CalendarState& state, const CalendarMarkLists& marks,
+                  const FestivalSettings& festivals, LunarYear& lunarYear, MonthCalendar& month) {
     const int year = state.year;
     const int d0 = dayNumber(year, state.month, 1);
     const int d1 = state.month == 12 ? dayNumber(year + 1, 1, 1) : dayNumber(year, state.month + 1, 1);
@@ -473,7 +484,8 @@ void computeMonth(const CalendarState& state, const CalendarMarkLists& marks, co
             lunarYear.newMoonCorrection != newMoonCorrection)
             arrangeLunarYear(lunarYear, s, year);
         if (month.lunarYearCount == 0 ||
-            month.lunarYears[static_cast<std::size_t>(month.lunarYearCount - 1)].termDays[1] != lunarYear.termDays[1])
+            month.lunarYears[static_cast<std::size_t>(month.lunarYearCount - 1)].termDays[1] !=
+                lunarYear.termDays[1])
             month.lunarYears[static_cast<std::size_t>(month.lunarYearCount++)] = lunarYear;
 
         const int r = monthIndex(lunarYear, s);
@@ -519,7 +531,8 @@ std::string lunarDayName(int k) {
         return "初十";
     if (k == 20)
         return "二十";
-    return std::string(chars[static_cast<std::size_t>(10 + k / 10)]) + chars[static_cast<std::size_t>(k % 10)];
+    return std::string(chars[static_cast<std::size_t>(10 + k / 10)]) +
+           chars[static_cast<std::size_t>(k % 10)];
 }
 
 } // namespace bramblet::calendar

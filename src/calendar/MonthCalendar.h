@@ -22,9 +22,9 @@ enum class SexagenaryMode { BySolarTerms, ByLunarYear };
 
 /// The calendar state shared by all windows: the month shown and the selected day.
 struct CalendarState {
-    int year = 2000;  ///< Y, astronomical numbering, -4599..10000
-    int month = 1;    ///< M, 1..12
-    int day = 1;      ///< D, selected day of the month (1..31; readers clamp it to the month)
+    int year = 2000; ///< Y, astronomical numbering, -4599..10000
+    int month = 1;   ///< M, 1..12
+    int day = 1;     ///< D, selected day of the month (1..31; readers clamp it to the month)
     SexagenaryMode sexagenaryMode = SexagenaryMode::BySolarTerms;
 };
 
@@ -42,12 +42,12 @@ struct LunarYear {
     std::array<int, 16> monthNo{};
     /// [1..15]: true for the leap month (LeapText "闰").
     std::array<bool, 16> leap{};
-    int year = 0;          ///< YY, the Gregorian year the arrangement mostly covers
-    int lichun = 0;        ///< 立春 day, termDays[4]
-    int mangzhong = 0;     ///< 芒种 day, termDays[12]
-    int xiaoshu = 0;       ///< 小暑 day, termDays[14]
-    int liqiu = 0;         ///< 立秋 day, termDays[16]
-    int dogDaysStart = 0;  ///< first day of 初伏: the third 庚 day counted from 夏至
+    int year = 0;         ///< YY, the Gregorian year the arrangement mostly covers
+    int lichun = 0;       ///< 立春 day, termDays[4]
+    int mangzhong = 0;    ///< 芒种 day, termDays[12]
+    int xiaoshu = 0;      ///< 小暑 day, termDays[14]
+    int liqiu = 0;        ///< 立秋 day, termDays[16]
+    int dogDaysStart = 0; ///< first day of 初伏: the third 庚 day counted from 夏至
     /// Instant-correction amounts the arrangement was made with (they depend on the shown year).
     double termCorrection = 0;
     double newMoonCorrection = 0;
@@ -61,29 +61,29 @@ void arrangeLunarYear(LunarYear& lunarYear, double x, int year);
 
 /// One day of the month calendar; fields in the documented order 0..33.
 struct DayRecord {
-    int day = 0;              ///< 0  J2000 day number
-    int weekday = 0;          ///< 1  0 = Sunday .. 6 = Saturday
-    int lunarDay = 0;         ///< 2  1..30
-    int lunarMonth = 0;       ///< 3  1..12 (0 in a few historical months)
-    int nextMonthNo = 0;      ///< 4  for month 12: number of the next month (1 or 12), else 0
-    std::string lunarDayName;   ///< 5  初一 .. 三十
-    std::string lunarMonthName; ///< 6  正, 二 .. 十二 (十三 in old eras), without 月
-    std::string monthSize;      ///< 7  "大" (30 days) or "小" (29)
-    std::string leapMark;       ///< 8  "闰" or empty
-    std::string termName;       ///< 9  term whose full-precision instant falls on this day
-    std::string termOfDay;      ///< 10 term whose arranged day is this day
-    std::string termDayText;    ///< 11 day of the month of the term in field 9
-    std::string termTime;       ///< 12 timeText of that term's instant
-    std::string phaseName;      ///< 13 朔, 上弦, 望 or 下弦
-    std::string phaseDayText;   ///< 14 day of the month of that phase
-    std::string phaseTime;      ///< 15 timeText of the phase instant
-    int yearCounter = 0;        ///< 16 sexagenary year counter + 9000 (mod 60: 0 = 甲子)
-    int solarMonthCounter = 0;  ///< 17 month counter by 节 boundaries + 900000 (mod 60: 0 = 甲子)
-    int monthCounter = 0;       ///< 18 counter naming the month in the current sexagenary mode
-    int dayCycle = 0;           ///< 19 0..59, 0 = 甲子
-    std::string hijriYear;      ///< 20
-    std::string hijriMonth;     ///< 21 1..12
-    std::string hijriDay;       ///< 22
+    int day = 0;                   ///< 0  J2000 day number
+    int weekday = 0;               ///< 1  0 = Sunday .. 6 = Saturday
+    int lunarDay = 0;              ///< 2  1..30
+    int lunarMonth = 0;            ///< 3  1..12 (0 in a few historical months)
+    int nextMonthNo = 0;           ///< 4  for month 12: number of the next month (1 or 12), else 0
+    std::string lunarDayName;      ///< 5  初一 .. 三十
+    std::string lunarMonthName;    ///< 6  正, 二 .. 十二 (十三 in old eras), without 月
+    std::string monthSize;         ///< 7  "大" (30 days) or "小" (29)
+    std::string leapMark;          ///< 8  "闰" or empty
+    std::string termName;          ///< 9  term whose full-precision instant falls on this day
+    std::string termOfDay;         ///< 10 term whose arranged day is this day
+    std::string termDayText;       ///< 11 day of the month of the term in field 9
+    std::string termTime;          ///< 12 timeText of that term's instant
+    std::string phaseName;         ///< 13 朔, 上弦, 望 or 下弦
+    std::string phaseDayText;      ///< 14 day of the month of that phase
+    std::string phaseTime;         ///< 15 timeText of the phase instant
+    int yearCounter = 0;           ///< 16 sexagenary year counter + 9000 (mod 60: 0 = 甲子)
+    int solarMonthCounter = 0;     ///< 17 month counter by 节 boundaries + 900000 (mod 60: 0 = 甲子)
+    int monthCounter = 0;          ///< 18 counter naming the month in the current sexagenary mode
+    int dayCycle = 0;              ///< 19 0..59, 0 = 甲子
+    std::string hijriYear;         ///< 20
+    std::string hijriMonth;        ///< 21 1..12
+    std::string hijriDay;          ///< 22
     std::string lunarFestival;     ///< 23 (filled by fillDayMarks)
     std::string solarFestival;     ///< 24 short name
     std::string solarFestivalFull; ///< 25 full text
@@ -99,11 +99,11 @@ struct DayRecord {
 
 /// The month (Y, M) as day records.
 struct MonthCalendar {
-    int year = 0;          ///< Y the month was computed for
-    int month = 0;         ///< M
-    int dayCount = 0;      ///< n = monthLength(Y, M); 21 for October 1582
-    int firstWeekday = 0;  ///< w0, weekday of the first day
-    int firstDay = 0;      ///< d0, J2000 day number of the first day
+    int year = 0;         ///< Y the month was computed for
+    int month = 0;        ///< M
+    int dayCount = 0;     ///< n = monthLength(Y, M); 21 for October 1582
+    int firstWeekday = 0; ///< w0, weekday of the first day
+    int firstDay = 0;     ///< d0, J2000 day number of the first day
     /// Record i (1-based) is records[i - 1]; in October 1582 records 5..21 are days 15..31.
     std::vector<DayRecord> records;
     /// Name, day of the month and time of the first term after the selected day, joined by ";".

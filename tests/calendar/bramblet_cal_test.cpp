@@ -45,9 +45,11 @@ TEST(BrambletCal, JsonMonthHasTheDayObjects) {
     EXPECT_NE(r.out.find("\"date\":\"2000-01-06\""), std::string::npos);
     EXPECT_NE(r.out.find("\"term\":\"小寒\",\"termTime\":\"09:00:"), std::string::npos);
     EXPECT_NE(r.out.find("\"phase\":\"朔\",\"phaseTime\":\"02:13:"), std::string::npos);
-    EXPECT_NE(r.out.find("\"dayGanzhi\":\"戊午\",\"yearGanzhi\":\"己卯\",\"monthGanzhi\":\"丙子\""), std::string::npos);
+    EXPECT_NE(r.out.find("\"dayGanzhi\":\"戊午\",\"yearGanzhi\":\"己卯\",\"monthGanzhi\":\"丙子\""),
+              std::string::npos);
     std::size_t objects = 0;
-    for (std::size_t at = r.out.find("{\"date\""); at != std::string::npos; at = r.out.find("{\"date\"", at + 1))
+    for (std::size_t at = r.out.find("{\"date\""); at != std::string::npos;
+         at = r.out.find("{\"date\"", at + 1))
         ++objects;
     EXPECT_EQ(objects, 31u);
 }

@@ -73,7 +73,7 @@ TEST(HistoricalCalendar, MonthStartsAndLeapMonthsFrom619To1959) {
     // months one month earlier than the rule "the first month without a principal term" does
     // with the mean terms (AD 725 闰十二月 for the engine's 闰正月, 1162 闰二月 for 闰三月,
     // 1186 闰七月 for 闰八月). Every month start agrees.
-    const std::vector<std::string> expected = {"725-1-19", "725-2-18", "1162-3-18",
+    const std::vector<std::string> expected = {"725-1-19",  "725-2-18",  "1162-3-18",
                                                "1162-4-16", "1186-8-17", "1186-9-15"};
     EXPECT_EQ(leapDifferences, expected);
 }

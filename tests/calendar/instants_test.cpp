@@ -55,8 +55,8 @@ TEST(Instants, YearCorrectionsByShownYear) {
     EXPECT_DOUBLE_EQ(termInstantCorrection(5001), 0.002084);
     EXPECT_DOUBLE_EQ(termInstantCorrection(-4000), -0.034722);
     EXPECT_DOUBLE_EQ(newMoonInstantCorrection(-4000), -0.039583);
-    EXPECT_DOUBLE_EQ(termInstantCorrection(-590), 0);     // gap between -600 and -580
-    EXPECT_DOUBLE_EQ(newMoonInstantCorrection(-570), 0);  // gap between -590 and -560
+    EXPECT_DOUBLE_EQ(termInstantCorrection(-590), 0);    // gap between -600 and -580
+    EXPECT_DOUBLE_EQ(newMoonInstantCorrection(-570), 0); // gap between -590 and -560
     EXPECT_DOUBLE_EQ(termInstantCorrection(299), 0.001389);
     EXPECT_DOUBLE_EQ(newMoonInstantCorrection(-271), 0.003472);
     // The correction moves the instant by exactly its amount.

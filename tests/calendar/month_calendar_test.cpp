@@ -22,7 +22,9 @@ DayRecord recordOf(int year, int month, int day, SexagenaryMode mode = Sexagenar
     return {};
 }
 
-std::string lunarText(const DayRecord& r) { return r.leapMark + r.lunarMonthName + "月" + r.lunarDayName; }
+std::string lunarText(const DayRecord& r) {
+    return r.leapMark + r.lunarMonthName + "月" + r.lunarDayName;
+}
 
 } // namespace
 
@@ -34,8 +36,8 @@ TEST(MonthCalendar, FirstOfJanuary2000) {
     EXPECT_EQ(r.lunarDay, 25);
     EXPECT_EQ(lunarText(r), "十一月廿五");
     EXPECT_EQ(r.monthSize, "大");
-    EXPECT_EQ(r.dayCycle, 54); // 戊午
-    EXPECT_EQ(r.yearCounter % 60, 15); // 己卯: the year changes at 立春
+    EXPECT_EQ(r.dayCycle, 54);               // 戊午
+    EXPECT_EQ(r.yearCounter % 60, 15);       // 己卯: the year changes at 立春
     EXPECT_EQ(r.solarMonthCounter % 60, 12); // 丙子: 小寒 (2000-01-06) has not begun the 丑 month yet
     EXPECT_EQ(r.weekOfYear, "1");
     EXPECT_EQ(r.hijriYear + "-" + r.hijriMonth + "-" + r.hijriDay, "1420-9-24");
@@ -131,8 +133,8 @@ TEST(MonthCalendar, SexagenaryModes) {
     const DayRecord byLunar = recordOf(2024, 2, 5, SexagenaryMode::ByLunarYear);
     EXPECT_EQ(byTerms.yearCounter % 60, 40); // 甲辰
     EXPECT_EQ(byLunar.yearCounter % 60, 39); // 癸卯
-    EXPECT_EQ(byTerms.monthCounter % 60, 2);  // 丙寅
-    EXPECT_EQ(byLunar.monthCounter % 60, 1);  // 乙丑, the twelfth lunar month
+    EXPECT_EQ(byTerms.monthCounter % 60, 2); // 丙寅
+    EXPECT_EQ(byLunar.monthCounter % 60, 1); // 乙丑, the twelfth lunar month
     const DayRecord newYear = recordOf(2024, 2, 10, SexagenaryMode::ByLunarYear);
     EXPECT_EQ(newYear.yearCounter % 60, 40);
     EXPECT_EQ(newYear.monthCounter % 60, 2);
@@ -148,7 +150,8 @@ TEST(MonthCalendar, CachedAndColdMonthsAgree) {
             LunarYear cold;
             const MonthCalendar fresh = computeMonth(year, month, cold);
             for (int i = 1; i <= walked.dayCount; ++i) {
-                ASSERT_EQ(walked.record(i).lunarDay, fresh.record(i).lunarDay) << year << '-' << month << '-' << i;
+                ASSERT_EQ(walked.record(i).lunarDay, fresh.record(i).lunarDay)
+                    << year << '-' << month << '-' << i;
                 ASSERT_EQ(walked.record(i).leapMark, fresh.record(i).leapMark);
             }
         }
@@ -170,7 +173,8 @@ TEST(MonthCalendar, SampledMonthsOverTheWholeRangeAreConsistent) {
             ASSERT_EQ(r.lunarDayName, lunarDayName(r.lunarDay));
             if (i > 1) {
                 const DayRecord& p = m.record(i - 1);
-                ASSERT_TRUE(r.lunarDay == p.lunarDay + 1 || r.lunarDay == 1) << year << '-' << month << '-' << i;
+                ASSERT_TRUE(r.lunarDay == p.lunarDay + 1 || r.lunarDay == 1)
+                    << year << '-' << month << '-' << i;
             }
             for (const std::string* text : {&r.termTime, &r.phaseTime}) {
                 for (std::size_t at = 3; at < text->size(); at += 3) {
@@ -196,19 +200,11 @@ TEST(MonthCalendar, WellKnownDates) {
         const char* lunar;
     };
     const Case cases[] = {
-        {{1949, 10, 1}, "八月初十"},
-        {{1976, 9, 9}, "八月十六"},
-        {{1984, 2, 2}, "正月初一"},
-        {{1997, 7, 1}, "五月廿七"},
-        {{2000, 2, 5}, "正月初一"},
-        {{2008, 8, 8}, "七月初八"},
-        {{2020, 1, 25}, "正月初一"},
-        {{2020, 5, 23}, "闰四月初一"},
-        {{2033, 12, 22}, "闰十一月初一"},
+        {{1949, 10, 1}, "八月初十"}, {{1976, 9, 9}, "八月十六"},    {{1984, 2, 2}, "正月初一"},
+        {{1997, 7, 1}, "五月廿七"},  {{2000, 2, 5}, "正月初一"},    {{2008, 8, 8}, "七月初八"},
+        {{2020, 1, 25}, "正月初一"}, {{2020, 5, 23}, "闰四月初一"}, {{2033, 12, 22}, "闰十一月初一"},
         {{2057, 9, 28}, "九月初一"}, // new moon 23:59 Beijing time
-        {{2089, 9, 4}, "八月初一"},
-        {{2097, 8, 7}, "七月初一"},
-        {{2100, 2, 9}, "正月初一"},
+        {{2089, 9, 4}, "八月初一"},  {{2097, 8, 7}, "七月初一"},    {{2100, 2, 9}, "正月初一"},
         {{1900, 1, 31}, "正月初一"},
     };
     for (const Case& c : cases)

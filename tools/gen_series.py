@@ -52,6 +52,16 @@ def read_vsop():
     return series
 
 
+def span_arrays(term_type, prefix, labelled_names):
+    """C++ arrays of spans over the power tables, one per coordinate."""
+    lines = []
+    for label, names in labelled_names:
+        lines.append(f"const std::array<std::span<const {term_type}>, {len(names)}> {prefix}{label} = {{\n")
+        lines.extend(f"    std::span<const {term_type}>({n}),\n" for n in names)
+        lines.append("};\n\n")
+    return lines
+
+
 def nano_units(text):
     """An amplitude in rad or AU as text, in units of 1e-9, written without rounding."""
     value = Decimal(text).scaleb(9).normalize()
@@ -80,11 +90,8 @@ def earth_tables():
                 lines.append(f"    {{{nano_units(a)}, {b}, {c}}},\n")
             lines.append("};\n\n")
         spans[variable] = names
-    for variable, label in (("L", "Longitude"), ("B", "Latitude"), ("R", "Radius")):
-        names = spans[variable]
-        lines.append(f"const std::array<std::span<const EarthTerm>, {len(names)}> kEarth{label} = {{\n")
-        lines.extend(f"    std::span<const EarthTerm>({n}),\n" for n in names)
-        lines.append("};\n\n")
+    lines += span_arrays("EarthTerm", "kEarth", [(label, spans[variable]) for variable, label in
+                                                 (("L", "Longitude"), ("B", "Latitude"), ("R", "Radius"))])
     lines.append("} // namespace bramblet::calendar::tables\n")
     return "".join(lines)
 
@@ -249,11 +256,8 @@ def moon_tables():
                     amplitude, phase, to_radians(c1), to_radians(c2) * 1e4, to_radians(c3) * 1e8,
                     to_radians(c4) * 1e8))
             lines.append("};\n\n")
-    for coordinate, label in (("ML", "Longitude"), ("MB", "Latitude"), ("MR", "Distance")):
-        tables = names[coordinate]
-        lines.append(f"const std::array<std::span<const MoonTerm>, {len(tables)}> kMoon{label} = {{\n")
-        lines.extend(f"    std::span<const MoonTerm>({n}),\n" for n in tables)
-        lines.append("};\n\n")
+    lines += span_arrays("MoonTerm", "kMoon", [(label, names[coordinate]) for coordinate, label in
+                                               (("ML", "Longitude"), ("MB", "Latitude"), ("MR", "Distance"))])
     lines.append("} // namespace bramblet::calendar::tables\n")
     return "".join(lines)
 

@@ -35,21 +35,28 @@ int termsToUse(std::size_t tableTerms, std::size_t powerZeroTerms, int power, in
     return (used + perTerm - 1) / perTerm;
 }
 
-template <std::size_t N>
-double sumEarth(const std::array<std::span<const EarthTerm>, N>& powers, double tau, int n) {
+/// Sum over the power tables of a series: t^i times the sum of the selected terms of table i.
+template <typename Term, std::size_t N, typename Evaluate>
+double sumPowers(const std::array<std::span<const Term>, N>& powers, double t, int n, int numbersPerTerm,
+                 Evaluate evaluate) {
     double total = 0;
-    double tauPower = 1;
+    double tPower = 1;
     for (std::size_t i = 0; i < N; ++i) {
         const auto& terms = powers[i];
-        const int count =
-            termsToUse(terms.size(), powers[0].size(), static_cast<int>(i), n, kEarthNumbersPerTerm);
+        const int count = termsToUse(terms.size(), powers[0].size(), static_cast<int>(i), n, numbersPerTerm);
         double sum = 0;
         for (int k = 0; k < count; ++k)
-            sum += terms[k].a * std::cos(terms[k].b + terms[k].c * tau);
-        total += sum * tauPower;
-        tauPower *= tau;
+            sum += evaluate(terms[static_cast<std::size_t>(k)]);
+        total += sum * tPower;
+        tPower *= t;
     }
     return total;
+}
+
+template <std::size_t N>
+double sumEarth(const std::array<std::span<const EarthTerm>, N>& powers, double tau, int n) {
+    return sumPowers(powers, tau, n, kEarthNumbersPerTerm,
+                     [tau](const EarthTerm& e) { return e.a * std::cos(e.b + e.c * tau); });
 }
 
 template <std::size_t N>
@@ -57,21 +64,9 @@ double sumMoon(const std::array<std::span<const MoonTerm>, N>& powers, double t,
     const double t2 = t * t / 1e4;
     const double t3 = t * t * t / 1e8;
     const double t4 = t * t * t * t / 1e8;
-    double total = 0;
-    double tPower = 1;
-    for (std::size_t i = 0; i < N; ++i) {
-        const auto& terms = powers[i];
-        const int count =
-            termsToUse(terms.size(), powers[0].size(), static_cast<int>(i), n, kMoonNumbersPerTerm);
-        double sum = 0;
-        for (int k = 0; k < count; ++k) {
-            const MoonTerm& m = terms[k];
-            sum += m.a * std::cos(m.b + m.c * t + m.d * t2 + m.e * t3 + m.f * t4);
-        }
-        total += sum * tPower;
-        tPower *= t;
-    }
-    return total;
+    return sumPowers(powers, t, n, kMoonNumbersPerTerm, [=](const MoonTerm& m) {
+        return m.a * std::cos(m.b + m.c * t + m.d * t2 + m.e * t3 + m.f * t4);
+    });
 }
 
 /// ΔT table rows (year, a0..a3): TD - UT in seconds, cubic in u = 10 (y - Y0) / (Y1 - Y0).

@@ -83,33 +83,32 @@ void writeMonthTable(std::ostream& out, const MonthCalendar& month) {
 
 void writeDayJson(std::ostream& out, const MonthCalendar& month, int i) {
     const DayRecord& r = month.record(i);
-    out << "{\"date\":";
-    writeJsonString(out, isoDate(r.day));
-    out << ",\"jdn\":" << r.day + kJ2000JulianDay;
-    out << ",\"weekday\":" << r.weekday;
-    out << ",\"lunarMonth\":" << r.lunarMonth;
-    out << ",\"lunarDay\":" << r.lunarDay;
-    out << ",\"leap\":" << (r.leapMark.empty() ? "false" : "true");
-    out << ",\"monthSize\":";
-    writeJsonString(out, r.monthSize);
-    out << ",\"lunarMonthName\":";
-    writeJsonString(out, r.lunarMonthName);
-    out << ",\"term\":";
-    writeJsonStringOrNull(out, r.termName);
-    out << ",\"termTime\":";
-    writeJsonStringOrNull(out, r.termTime);
-    out << ",\"termOfDay\":";
-    writeJsonStringOrNull(out, r.termOfDay);
-    out << ",\"phase\":";
-    writeJsonStringOrNull(out, r.phaseName);
-    out << ",\"phaseTime\":";
-    writeJsonStringOrNull(out, r.phaseTime);
-    out << ",\"dayGanzhi\":";
-    writeJsonString(out, stemBranch(r.dayCycle));
-    out << ",\"yearGanzhi\":";
-    writeJsonString(out, stemBranch(r.yearCounter));
-    out << ",\"monthGanzhi\":";
-    writeJsonString(out, stemBranch(r.monthCounter));
+    bool first = true;
+    const auto key = [&](const char* name) -> std::ostream& {
+        out << (first ? "{\"" : ",\"") << name << "\":";
+        first = false;
+        return out;
+    };
+    const auto text = [&](const char* name, const std::string& value) { writeJsonString(key(name), value); };
+    const auto textOrNull = [&](const char* name, const std::string& value) {
+        writeJsonStringOrNull(key(name), value);
+    };
+    text("date", isoDate(r.day));
+    key("jdn") << r.day + kJ2000JulianDay;
+    key("weekday") << r.weekday;
+    key("lunarMonth") << r.lunarMonth;
+    key("lunarDay") << r.lunarDay;
+    key("leap") << (r.leapMark.empty() ? "false" : "true");
+    text("monthSize", r.monthSize);
+    text("lunarMonthName", r.lunarMonthName);
+    textOrNull("term", r.termName);
+    textOrNull("termTime", r.termTime);
+    textOrNull("termOfDay", r.termOfDay);
+    textOrNull("phase", r.phaseName);
+    textOrNull("phaseTime", r.phaseTime);
+    text("dayGanzhi", stemBranch(r.dayCycle));
+    text("yearGanzhi", stemBranch(r.yearCounter));
+    text("monthGanzhi", stemBranch(r.monthCounter));
     out << '}';
 }
 

@@ -29,11 +29,12 @@ double newMoonInstantCoarse(double w, int year);
 double termInstant(double w, int year);
 double newMoonInstant(double w, int year);
 
-/// J2000 day number of the solar term that the estimate x (days from J2000.0) selects: any
-/// estimate from 7 days before to 8 days after a term selects it.
+/// J2000 day number of the solar term that the estimate x (days from J2000.0) selects. The term is
+/// chosen on a grid of mean term times (an estimate from 7 days before to 8 days after the mean
+/// time selects it), so any estimate within 5 days of the real term selects that term.
 int termDay(double x, int year);
-/// J2000 day number of the new moon that the estimate x selects: any estimate from 14 days
-/// before to 15 days after a new moon selects it.
+/// J2000 day number of the new moon that the estimate x selects (grid of mean lunations: 14 days
+/// before to 15 days after the mean time); any estimate within 12 days of the new moon selects it.
 int newMoonDay(double x, int year);
 
 /// Whether the winter-solstice year around day x holds 13 new moons.

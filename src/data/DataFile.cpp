@@ -54,7 +54,9 @@ bool copyPages(sqlite3* source, const std::string& target) {
     Database dest;
     Database::OpenOptions options;
     options.create = true;
-    if (!dest.open(target, options))
+    // The copy is thrown away on any failure, so it needs no journal (and a killed copy
+    // leaves no journal file beside the user's chosen target).
+    if (!dest.open(target, options) || !dest.execute("PRAGMA journal_mode=OFF"))
         return false;
     sqlite3_backup* backup = sqlite3_backup_init(dest.handle(), "main", source, "main");
     if (!backup)
@@ -147,7 +149,11 @@ void removeStaleTemporaryFiles(const HomePaths& paths) {
     const std::string prefix = fs::path(paths.dataFile).filename().string() + ".";
     for (const auto& entry : fs::directory_iterator(paths.dataDir, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(prefix) && name.ends_with(kTempSuffix))
+        // The temporary files and the journals SQLite keeps beside them.
+        const bool ours = name.starts_with(prefix) &&
+                          (name.ends_with(kTempSuffix) || name.ends_with(std::string(kTempSuffix) + "-journal") ||
+                           name.ends_with(std::string(kTempSuffix) + "-wal"));
+        if (ours)
             fs::remove(entry.path(), ec);
     }
 }

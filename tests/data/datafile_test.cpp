@@ -181,9 +181,11 @@ TEST_F(DataFileTest, CompactingTwiceKeepsEveryRowAndTheScramble) {
 
 TEST_F(DataFileTest, StaleTemporaryFilesAreRemoved) {
     writeAll(paths.dataFile + ".ab12cd.tmp", "left by a killed compaction");
+    writeAll(paths.dataFile + ".ab12cd.tmp-journal", "and its journal");
     writeAll(paths.dataDir + "/mine.tmp", "not ours");
     removeStaleTemporaryFiles(paths);
     EXPECT_FALSE(fs::exists(paths.dataFile + ".ab12cd.tmp"));
+    EXPECT_FALSE(fs::exists(paths.dataFile + ".ab12cd.tmp-journal"));
     EXPECT_TRUE(fs::exists(paths.dataDir + "/mine.tmp"));
 }
 

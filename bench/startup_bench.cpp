@@ -37,8 +37,8 @@ bool seedNotes(const HomePaths& paths, int notes) {
     for (int i = 0; i < notes; ++i) {
         const std::string text = "第" + std::to_string(i) + "条记事：" + std::string(180, 'x');
         if (!db.execute("insert into 记事(日期值,记事年,记事月,记事日,标题,内容) values (?,?,?,?,?,?)",
-                        {std::int64_t{730000 + i}, std::int64_t{2000 + i / 365}, std::int64_t{1}, std::int64_t{1},
-                         "标题" + std::to_string(i), text}))
+                        {std::int64_t{730000 + i}, std::int64_t{2000 + i / 365}, std::int64_t{1},
+                         std::int64_t{1}, "标题" + std::to_string(i), text}))
             return false;
     }
     return tx.commit();
@@ -57,7 +57,8 @@ Sample runOnce(const std::string& home, const std::string& instance) {
             dup2(fileno(null), STDERR_FILENO);
         close(out[0]);
         close(out[1]);
-        setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
+        setenv("QT_QPA_PLATFORM",
+               std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
         setenv("BRAMBLET_TEST_UI", "headless", 1);
         setenv("BRAMBLET_INSTANCE_NAME", instance.c_str(), 1);
         execl(BRAMBLET_BINARY, BRAMBLET_BINARY, "--home", home.c_str(), "--test-command", "report", nullptr);
@@ -110,8 +111,8 @@ int main(int argc, char** argv) {
             rss.push_back(static_cast<double>(s.rssKb));
         }
         const std::string label = notes == 0 ? "empty" : std::to_string(notes) + " notes";
-        std::printf("%-14s %6d %10.1f ms %9.1f ms %10.0f   (file %.0f KB)\n", label.c_str(), runs, median(shown),
-                    *std::min_element(shown.begin(), shown.end()), median(rss),
+        std::printf("%-14s %6d %10.1f ms %9.1f ms %10.0f   (file %.0f KB)\n", label.c_str(), runs,
+                    median(shown), *std::min_element(shown.begin(), shown.end()), median(rss),
                     static_cast<double>(fs::file_size(paths.dataFile)) / 1024.0);
     }
     fs::remove_all(root);

@@ -31,8 +31,7 @@ struct AppHooks {
 };
 
 /// Runs a hook if it is set.
-template <typename Hook, typename... Args>
-void runHook(const Hook& hook, Args&&... args) {
+template <typename Hook, typename... Args> void runHook(const Hook& hook, Args&&... args) {
     if (hook)
         hook(std::forward<Args>(args)...);
 }

@@ -24,7 +24,9 @@ namespace {
 
 // The stored design trims the working set at start and when windows open; returning
 // freed heap pages to the system is the nearest thing here.
-void trimWorkingSet() { malloc_trim(0); }
+void trimWorkingSet() {
+    malloc_trim(0);
+}
 
 } // namespace
 
@@ -195,8 +197,8 @@ void Application::onHotkey(int id) {
 
 void Application::requestExit() {
     if (m_ctx.hooks.hasRunningAlarm && m_ctx.hooks.hasRunningAlarm(m_ctx) &&
-        !m_ctx.ui.ask(QStringLiteral("你有定时提醒任务正在执行，确实要退出Bramblet吗？"), QStringLiteral("询问"),
-                      MsgIcon::Question))
+        !m_ctx.ui.ask(QStringLiteral("你有定时提醒任务正在执行，确实要退出Bramblet吗？"),
+                      QStringLiteral("询问"), MsgIcon::Question))
         return;
     shutDown();
 }
@@ -204,7 +206,8 @@ void Application::requestExit() {
 void Application::closeFromWindow() {
     if (m_ctx.hooks.hasRunningAlarm && m_ctx.hooks.hasRunningAlarm(m_ctx)) {
         // Closes by itself, so it never holds up the end of the session.
-        m_ctx.ui.notice(QStringLiteral("你有定时提醒任务正在执行！"), QStringLiteral("提醒"), MsgIcon::None, 2000);
+        m_ctx.ui.notice(QStringLiteral("你有定时提醒任务正在执行！"), QStringLiteral("提醒"), MsgIcon::None,
+                        2000);
     }
     shutDown();
 }

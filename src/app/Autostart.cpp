@@ -96,9 +96,10 @@ bool writeAutostartEntry(const QString& executablePath) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
-    const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Bramblet\nComment=万年历助手\n") +
-                          QStringLiteral("Exec=") + quoteExecWord(executablePath) + QLatin1Char(' ') + kStartHidden +
-                          QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+    const QString entry =
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=Bramblet\nComment=万年历助手\n") +
+        QStringLiteral("Exec=") + quoteExecWord(executablePath) + QLatin1Char(' ') + kStartHidden +
+        QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
     file.write(entry.toUtf8());
     return file.commit();
 }

@@ -44,8 +44,19 @@ const CommandInfo* findCommand(int number) {
 }
 
 const std::vector<int>& trayMenuOrder() {
-    static const std::vector<int> order = {1,  2,  3,  4,  5,  kTraySeparator, 7,  6,  8,  9,  10, kTraySeparator, 11,
-                                           12, 13, 14, 15, 16, 17, kTraySeparator, 20, 21, 22, kTrayShowPanel, 18};
+    static const std::vector<int> order = {1,  2,
+                                           3,  4,
+                                           5,  kTraySeparator,
+                                           7,  6,
+                                           8,  9,
+                                           10, kTraySeparator,
+                                           11, 12,
+                                           13, 14,
+                                           15, 16,
+                                           17, kTraySeparator,
+                                           20, 21,
+                                           22, kTrayShowPanel,
+                                           18};
     return order;
 }
 

@@ -15,7 +15,9 @@ namespace {
 const QString kBackupFilter = QStringLiteral("万年历数据备份文件(*.bbk)|*.bbk|");
 const QString kFailedTitle = QStringLiteral("失败！");
 
-std::string toStd(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+std::string toStd(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
+}
 
 void databaseErrorAndEnd(AppContext& ctx) {
     ctx.ui.warn(QStringLiteral("数据库错误！"), QStringLiteral("错误"));
@@ -38,16 +40,19 @@ QString withBackupExtension(const QString& chosen) {
     return chosen + QStringLiteral(".bbk");
 }
 
-bool reopenCurrent(AppContext& ctx) { return openDataFile(ctx.db, ctx.paths.dataFile); }
+bool reopenCurrent(AppContext& ctx) {
+    return openDataFile(ctx.db, ctx.paths.dataFile);
+}
 
 void backupDatabase(AppContext& ctx) {
-    const auto chosen = ctx.ui.saveFile({QStringLiteral("备份数据："), kBackupFilter, ctx.dataDirectory(),
-                                         defaultBackupName(clock().now())});
+    const auto chosen = ctx.ui.saveFile(
+        {QStringLiteral("备份数据："), kBackupFilter, ctx.dataDirectory(), defaultBackupName(clock().now())});
     if (!chosen)
         return;
     const QString target = withBackupExtension(*chosen);
     if (backupTo(ctx.db, toStd(target))) {
-        ctx.ui.info(QStringLiteral("数据已经备份至 “") + target + QStringLiteral("”！"), QStringLiteral("数据备份"));
+        ctx.ui.info(QStringLiteral("数据已经备份至 “") + target + QStringLiteral("”！"),
+                    QStringLiteral("数据备份"));
     } else {
         ctx.ui.warn(QStringLiteral("备份数据失败！请检查你的系统并稍候再试。"), kFailedTitle);
     }
@@ -56,10 +61,13 @@ void backupDatabase(AppContext& ctx) {
 void restoreDatabase(AppContext& ctx) {
     if (!loginGate(ctx))
         return;
-    if (!ctx.ui.ask(QStringLiteral("从备份文件还原数据会覆盖当前数据！\n建议您先临时备份当前数据！\n\n您确定要要还原数据吗？"),
-                    QStringLiteral("警告！"), MsgIcon::Warning))
+    if (!ctx.ui.ask(
+            QStringLiteral(
+                "从备份文件还原数据会覆盖当前数据！\n建议您先临时备份当前数据！\n\n您确定要要还原数据吗？"),
+            QStringLiteral("警告！"), MsgIcon::Warning))
         return;
-    const auto chosen = ctx.ui.openFile({QStringLiteral("还原数据："), kBackupFilter, ctx.dataDirectory(), {}});
+    const auto chosen =
+        ctx.ui.openFile({QStringLiteral("还原数据："), kBackupFilter, ctx.dataDirectory(), {}});
     if (!chosen)
         return;
     switch (checkBackupFile(toStd(*chosen))) {
@@ -100,7 +108,8 @@ void reopenAfterRestore(AppContext& ctx, const QString& chosen) {
     }
     runHook(ctx.hooks.dropAllAlarms, ctx);
     runHook(ctx.hooks.settingsReloaded, ctx);
-    ctx.ui.info(QStringLiteral("从文件 “") + chosen + QStringLiteral("” 还原数据完成！"), QStringLiteral("数据还原"));
+    ctx.ui.info(QStringLiteral("从文件 “") + chosen + QStringLiteral("” 还原数据完成！"),
+                QStringLiteral("数据还原"));
     runHook(ctx.hooks.reminderStartupPass, ctx);
 }
 

@@ -26,7 +26,8 @@ public:
             m_ctx.panel->window()->move(left, top);
     }
     int registerHotkey(int modifiers, int key, const std::string& atomName) override {
-        return m_ctx.hotkeys ? m_ctx.hotkeys->registerHotkey(modifiers, key, QString::fromStdString(atomName)) : 0;
+        return m_ctx.hotkeys ? m_ctx.hotkeys->registerHotkey(modifiers, key, QString::fromStdString(atomName))
+                             : 0;
     }
     void showPadlock() override {
         if (m_ctx.panel)
@@ -46,7 +47,8 @@ bool applySettings(AppContext& ctx) {
         if (ctx.releaseInstance)
             ctx.releaseInstance();
         ctx.ui.warn(QStringLiteral("目前的数据库为较高版本的Bramblet所建！请使用 V") +
-                        QString::fromStdString(result.storedVersion) + QStringLiteral(" 或以上的Bramblet版本！"),
+                        QString::fromStdString(result.storedVersion) +
+                        QStringLiteral(" 或以上的Bramblet版本！"),
                     QStringLiteral("警告"));
         return false;
     }

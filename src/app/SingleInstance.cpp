@@ -20,7 +20,9 @@ constexpr char kOther[] = "OTHER\n";
 SingleInstance::SingleInstance(QString name, QString executablePath, QObject* parent)
     : QObject(parent), m_name(std::move(name)), m_executablePath(std::move(executablePath)) {}
 
-SingleInstance::~SingleInstance() { release(); }
+SingleInstance::~SingleInstance() {
+    release();
+}
 
 QString SingleInstance::defaultName() {
     const QString overridden = qEnvironmentVariable("BRAMBLET_INSTANCE_NAME");
@@ -97,8 +99,8 @@ void SingleInstance::serve() {
                 return;
             }
             const QList<QByteArray> lines = buffer->split('\n');
-            const bool sameExecutable = lines.value(0) + '\n' == kRequest &&
-                                        QString::fromUtf8(lines.value(1)) == m_executablePath;
+            const bool sameExecutable =
+                lines.value(0) + '\n' == kRequest && QString::fromUtf8(lines.value(1)) == m_executablePath;
             socket->write(sameExecutable ? kShown : kOther);
             socket->flush();
             socket->disconnectFromServer();
@@ -116,6 +118,8 @@ void SingleInstance::release() {
     }
 }
 
-bool SingleInstance::isPrimary() const { return m_server != nullptr; }
+bool SingleInstance::isPrimary() const {
+    return m_server != nullptr;
+}
 
 } // namespace bramblet

@@ -42,7 +42,9 @@ void traceLine(const QString& line) {
     std::fflush(stdout);
 }
 
-bool headlessUiRequested() { return qEnvironmentVariable("BRAMBLET_TEST_UI") == QStringLiteral("headless"); }
+bool headlessUiRequested() {
+    return qEnvironmentVariable("BRAMBLET_TEST_UI") == QStringLiteral("headless");
+}
 
 void HeadlessUi::message(const QString& text, const QString& title, MsgIcon, QWidget*) {
     traceCall("message", title, text);
@@ -73,7 +75,8 @@ std::optional<QString> HeadlessUi::saveFile(const FileDialogSpec& spec, QWidget*
     return fromEnvironment("BRAMBLET_TEST_PATH");
 }
 
-std::optional<QString> HeadlessUi::chooseFolder(const QString& prompt, const QString& initialFolder, QWidget*) {
+std::optional<QString> HeadlessUi::chooseFolder(const QString& prompt, const QString& initialFolder,
+                                                QWidget*) {
     traceCall("chooseFolder", prompt, initialFolder);
     return fromEnvironment("BRAMBLET_TEST_PATH");
 }

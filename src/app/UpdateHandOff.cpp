@@ -26,7 +26,8 @@ bool existsWithin(const QString& path, int timeoutMs) {
 }
 
 void upgradeFailed(Ui& ui, const QString& path) {
-    ui.message(QStringLiteral("升级失败！无法替换文件 “") + path + QStringLiteral("”，请关闭正在运行的Bramblet后再试。"),
+    ui.message(QStringLiteral("升级失败！无法替换文件 “") + path +
+                   QStringLiteral("”，请关闭正在运行的Bramblet后再试。"),
                QStringLiteral("升级"), MsgIcon::Warning);
 }
 
@@ -58,7 +59,8 @@ HandOffOutcome updateHandOff(const QStringList& arguments, Ui& ui, const HandOff
     const QString& path = arguments.at(1);
     if (step == QStringLiteral("del")) {
         if (!removeWithin(path, env.timeoutMs)) {
-            ui.message(QStringLiteral("无法删除升级用的临时文件 “") + path + QStringLiteral("”，请稍后手动删除。"),
+            ui.message(QStringLiteral("无法删除升级用的临时文件 “") + path +
+                           QStringLiteral("”，请稍后手动删除。"),
                        QStringLiteral("提示"), MsgIcon::Warning);
         }
         ui.notice(QStringLiteral("升级成功！"), QStringLiteral("升级成功！"), MsgIcon::Information, 1500);
@@ -75,9 +77,10 @@ HandOffOutcome updateHandOff(const QStringList& arguments, Ui& ui, const HandOff
         return HandOffOutcome::Exit;
     }
     QFile::setPermissions(path, QFile::permissions(env.executablePath));
-    const auto start = env.startDetached ? env.startDetached : [](const QString& program, const QStringList& args) {
-        return QProcess::startDetached(program, args);
-    };
+    const auto start =
+        env.startDetached ? env.startDetached : [](const QString& program, const QStringList& args) {
+            return QProcess::startDetached(program, args);
+        };
     if (!start(path, {QStringLiteral("del"), env.executablePath}))
         upgradeFailed(ui, path);
     return HandOffOutcome::Exit;

@@ -10,7 +10,8 @@ int main(int argc, char* argv[]) {
     // The panel hides instead of closing; only shutDown ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    bramblet::StartupOptions options = bramblet::StartupOptions::fromCommandLine(QCoreApplication::arguments());
+    bramblet::StartupOptions options =
+        bramblet::StartupOptions::fromCommandLine(QCoreApplication::arguments());
     bramblet::QtUi qtUi;
     bramblet::HeadlessUi headlessUi;
     const bool headless = bramblet::headlessUiRequested();
@@ -19,7 +20,8 @@ int main(int argc, char* argv[]) {
     bramblet::Application app(ui, options);
     QObject::connect(&app, &bramblet::Application::ended, &qapp, [] { QCoreApplication::exit(0); });
     if (headless)
-        QObject::connect(&app, &bramblet::Application::panelShown, [] { bramblet::traceLine("PANEL-SHOWN"); });
+        QObject::connect(&app, &bramblet::Application::panelShown,
+                         [] { bramblet::traceLine("PANEL-SHOWN"); });
     if (!app.startUp())
         return 0;
     if (!options.testCommand.isEmpty() && !bramblet::scheduleTestCommand(app, options.testCommand))

@@ -150,9 +150,10 @@ void removeStaleTemporaryFiles(const HomePaths& paths) {
     for (const auto& entry : fs::directory_iterator(paths.dataDir, ec)) {
         const std::string name = entry.path().filename().string();
         // The temporary files and the journals SQLite keeps beside them.
-        const bool ours = name.starts_with(prefix) &&
-                          (name.ends_with(kTempSuffix) || name.ends_with(std::string(kTempSuffix) + "-journal") ||
-                           name.ends_with(std::string(kTempSuffix) + "-wal"));
+        const bool ours =
+            name.starts_with(prefix) &&
+            (name.ends_with(kTempSuffix) || name.ends_with(std::string(kTempSuffix) + "-journal") ||
+             name.ends_with(std::string(kTempSuffix) + "-wal"));
         if (ours)
             fs::remove(entry.path(), ec);
     }
@@ -201,13 +202,18 @@ BackupCheck checkBackupFile(const std::string& path) {
     Database db;
     if (!openForReading(db, path))
         return BackupCheck::NotBramblet;
-    return verifyBrambletDatabase(db, false) && integrityOk(db, "PRAGMA integrity_check") ? BackupCheck::Ok
-                                                                                          : BackupCheck::NotBramblet;
+    return verifyBrambletDatabase(db, false) && integrityOk(db, "PRAGMA integrity_check")
+               ? BackupCheck::Ok
+               : BackupCheck::NotBramblet;
 }
 
-std::string previousDataFile(const std::string& dataFile) { return dataFile + ".previous"; }
+std::string previousDataFile(const std::string& dataFile) {
+    return dataFile + ".previous";
+}
 
-void discardPreviousDataFile(const std::string& dataFile) { std::remove(previousDataFile(dataFile).c_str()); }
+void discardPreviousDataFile(const std::string& dataFile) {
+    std::remove(previousDataFile(dataFile).c_str());
+}
 
 bool putBackPreviousDataFile(const std::string& dataFile) {
     const std::string previous = previousDataFile(dataFile);

@@ -69,9 +69,9 @@ bool putBackPreviousDataFile(const std::string& dataFile);
 /// The outcome of a compaction, as the stored design numbers it.
 enum class CompactResult {
     Success = 0,
-    CannotStart = 1,  ///< no open database, or no temporary file could be made
-    EngineError = 2,  ///< the rebuild failed, or the rebuilt file did not check out
-    NotInPlace = 3,   ///< the rebuilt file could not replace the data file
+    CannotStart = 1, ///< no open database, or no temporary file could be made
+    EngineError = 2, ///< the rebuild failed, or the rebuilt file did not check out
+    NotInPlace = 3,  ///< the rebuilt file could not replace the data file
 };
 /// Rebuilds the open database into a new temporary file, checks it, closes `db` and
 /// renames the new file over `dataFile`. `db` is closed afterwards in every case but

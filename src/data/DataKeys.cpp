@@ -23,11 +23,17 @@ std::string fromEnvironment(const char* name, std::string fallback) {
 
 } // namespace
 
-std::string DataKeys::headerKeyBytes() const { return utf8ToGbk(headerKeyText); }
+std::string DataKeys::headerKeyBytes() const {
+    return utf8ToGbk(headerKeyText);
+}
 
-std::string DataKeys::fieldKeyBytes() const { return utf8ToGbk(fieldKeyText); }
+std::string DataKeys::fieldKeyBytes() const {
+    return utf8ToGbk(fieldKeyText);
+}
 
-DataKeys defaultDataKeys() { return {"荆棘丛中路", "brm"}; }
+DataKeys defaultDataKeys() {
+    return {"荆棘丛中路", "brm"};
+}
 
 const DataKeys& dataKeys() {
     auto& keys = current();

@@ -140,7 +140,9 @@ void RecordSet::close() {
     m_row = -1;
 }
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 bool Database::fail(std::string message) {
     m_lastError = std::move(message);
@@ -218,7 +220,9 @@ bool Database::execute(std::string_view sql, const std::vector<SqlParam>& params
     return true;
 }
 
-bool Database::executeWithBytes(std::string_view sql, const Bytes& bytes) { return execute(sql, {bytes}); }
+bool Database::executeWithBytes(std::string_view sql, const Bytes& bytes) {
+    return execute(sql, {bytes});
+}
 
 RecordSet Database::query(std::string_view sql, const std::vector<SqlParam>& params) {
     RecordSet rs;
@@ -258,11 +262,17 @@ RecordSet Database::query(std::string_view sql, const std::vector<SqlParam>& par
     return rs;
 }
 
-std::int64_t Database::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+std::int64_t Database::lastInsertId() const {
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
 
-bool Database::isReadOnly() const { return m_db && sqlite3_db_readonly(m_db, "main") == 1; }
+bool Database::isReadOnly() const {
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
+}
 
-Transaction::Transaction(Database& db) : m_db(db) { m_active = m_db.execute("begin immediate"); }
+Transaction::Transaction(Database& db) : m_db(db) {
+    m_active = m_db.execute("begin immediate");
+}
 
 Transaction::~Transaction() {
     if (m_active)

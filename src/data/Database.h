@@ -82,8 +82,8 @@ class Database {
 public:
     struct OpenOptions {
         bool readOnly = false;
-        bool create = false;    ///< create the file when missing
-        bool scrambled = true;  ///< through the header-scrambling file layer
+        bool create = false;   ///< create the file when missing
+        bool scrambled = true; ///< through the header-scrambling file layer
     };
 
     Database() = default;

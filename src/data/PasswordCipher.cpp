@@ -23,7 +23,8 @@ std::string decipherPasswordField(std::string_view stored, std::string_view keyB
         size_t end = stored.find('?', start);
         if (end == std::string_view::npos)
             end = stored.size();
-        bytes += static_cast<char>(static_cast<unsigned char>(leadingInteger(stored.substr(start, end - start))));
+        bytes +=
+            static_cast<char>(static_cast<unsigned char>(leadingInteger(stored.substr(start, end - start))));
         start = end + 1;
     }
     std::string plain = rc4Transform(bytes, keyBytes);

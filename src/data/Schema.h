@@ -69,7 +69,8 @@ struct ScratchColumn {
 /// Drops a leftover tmp (a missing one is fine), then creates tmp with `columns`.
 bool createScratchTable(Database& db, const std::vector<ScratchColumn>& columns);
 /// Appends one row; values are bound, one per column.
-bool insertScratchRow(Database& db, const std::vector<ScratchColumn>& columns, const std::vector<SqlParam>& values);
+bool insertScratchRow(Database& db, const std::vector<ScratchColumn>& columns,
+                      const std::vector<SqlParam>& values);
 /// Drops tmp; a missing table is not an error.
 void dropScratchTable(Database& db);
 

@@ -51,7 +51,9 @@ struct ScrambleFile {
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 
-ScrambleFile* self(sqlite3_file* f) { return reinterpret_cast<ScrambleFile*>(f); }
+ScrambleFile* self(sqlite3_file* f) {
+    return reinterpret_cast<ScrambleFile*>(f);
+}
 
 // XORs the part of [offset, offset + amount) that lies inside the header.
 void xorHeader(std::uint8_t* buffer, sqlite3_int64 offset, sqlite3_int64 amount) {
@@ -60,7 +62,9 @@ void xorHeader(std::uint8_t* buffer, sqlite3_int64 offset, sqlite3_int64 amount)
         buffer[at - offset] ^= g_stream[static_cast<size_t>(at)];
 }
 
-int xClose(sqlite3_file* f) { return self(f)->real()->pMethods->xClose(self(f)->real()); }
+int xClose(sqlite3_file* f) {
+    return self(f)->real()->pMethods->xClose(self(f)->real());
+}
 
 int xRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
     sqlite3_file* real = self(f)->real();
@@ -74,7 +78,8 @@ int xRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
         // is SQLite's zero fill and must stay zero.
         sqlite3_int64 size = 0;
         if (real->pMethods->xFileSize(real, &size) == SQLITE_OK && size > offset)
-            xorHeader(static_cast<std::uint8_t*>(buffer), offset, std::min<sqlite3_int64>(amount, size - offset));
+            xorHeader(static_cast<std::uint8_t*>(buffer), offset,
+                      std::min<sqlite3_int64>(amount, size - offset));
     }
     return rc;
 }
@@ -103,15 +108,21 @@ int xSync(sqlite3_file* f, int flags) {
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) {
     return self(f)->real()->pMethods->xFileSize(self(f)->real(), size);
 }
-int xLock(sqlite3_file* f, int level) { return self(f)->real()->pMethods->xLock(self(f)->real(), level); }
-int xUnlock(sqlite3_file* f, int level) { return self(f)->real()->pMethods->xUnlock(self(f)->real(), level); }
+int xLock(sqlite3_file* f, int level) {
+    return self(f)->real()->pMethods->xLock(self(f)->real(), level);
+}
+int xUnlock(sqlite3_file* f, int level) {
+    return self(f)->real()->pMethods->xUnlock(self(f)->real(), level);
+}
 int xCheckReservedLock(sqlite3_file* f, int* out) {
     return self(f)->real()->pMethods->xCheckReservedLock(self(f)->real(), out);
 }
 int xFileControl(sqlite3_file* f, int op, void* arg) {
     return self(f)->real()->pMethods->xFileControl(self(f)->real(), op, arg);
 }
-int xSectorSize(sqlite3_file* f) { return self(f)->real()->pMethods->xSectorSize(self(f)->real()); }
+int xSectorSize(sqlite3_file* f) {
+    return self(f)->real()->pMethods->xSectorSize(self(f)->real());
+}
 int xDeviceCharacteristics(sqlite3_file* f) {
     return self(f)->real()->pMethods->xDeviceCharacteristics(self(f)->real());
 }
@@ -121,17 +132,34 @@ int xShmMap(sqlite3_file* f, int page, int pageSize, int extend, void volatile**
 int xShmLock(sqlite3_file* f, int offset, int n, int flags) {
     return self(f)->real()->pMethods->xShmLock(self(f)->real(), offset, n, flags);
 }
-void xShmBarrier(sqlite3_file* f) { self(f)->real()->pMethods->xShmBarrier(self(f)->real()); }
+void xShmBarrier(sqlite3_file* f) {
+    self(f)->real()->pMethods->xShmBarrier(self(f)->real());
+}
 int xShmUnmap(sqlite3_file* f, int deleteFlag) {
     return self(f)->real()->pMethods->xShmUnmap(self(f)->real(), deleteFlag);
 }
 
 // Version 2: keeps the shared-memory calls for WAL and has no xFetch, so memory-mapped
 // reads can never bypass xRead and see the scrambled header.
-const sqlite3_io_methods g_methods = {
-    2,          xClose,          xRead,    xWrite,     xTruncate,   xSync,       xFileSize,
-    xLock,      xUnlock,         xCheckReservedLock,   xFileControl, xSectorSize, xDeviceCharacteristics,
-    xShmMap,    xShmLock,        xShmBarrier,          xShmUnmap,   nullptr,     nullptr};
+const sqlite3_io_methods g_methods = {2,
+                                      xClose,
+                                      xRead,
+                                      xWrite,
+                                      xTruncate,
+                                      xSync,
+                                      xFileSize,
+                                      xLock,
+                                      xUnlock,
+                                      xCheckReservedLock,
+                                      xFileControl,
+                                      xSectorSize,
+                                      xDeviceCharacteristics,
+                                      xShmMap,
+                                      xShmLock,
+                                      xShmBarrier,
+                                      xShmUnmap,
+                                      nullptr,
+                                      nullptr};
 
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     ScrambleFile* file = self(f);
@@ -143,20 +171,42 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
     return rc;
 }
 
-int xDelete(sqlite3_vfs*, const char* name, int syncDir) { return g_base->xDelete(g_base, name, syncDir); }
-int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) { return g_base->xAccess(g_base, name, flags, out); }
+int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    return g_base->xDelete(g_base, name, syncDir);
+}
+int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+    return g_base->xAccess(g_base, name, flags, out);
+}
 int xFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
     return g_base->xFullPathname(g_base, name, n, out);
 }
-void* xDlOpen(sqlite3_vfs*, const char* name) { return g_base->xDlOpen(g_base, name); }
-void xDlError(sqlite3_vfs*, int n, char* out) { g_base->xDlError(g_base, n, out); }
-void (*xDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) { return g_base->xDlSym(g_base, handle, symbol); }
-void xDlClose(sqlite3_vfs*, void* handle) { g_base->xDlClose(g_base, handle); }
-int xRandomness(sqlite3_vfs*, int n, char* out) { return g_base->xRandomness(g_base, n, out); }
-int xSleep(sqlite3_vfs*, int micros) { return g_base->xSleep(g_base, micros); }
-int xCurrentTime(sqlite3_vfs*, double* out) { return g_base->xCurrentTime(g_base, out); }
-int xGetLastError(sqlite3_vfs*, int n, char* out) { return g_base->xGetLastError(g_base, n, out); }
-int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) { return g_base->xCurrentTimeInt64(g_base, out); }
+void* xDlOpen(sqlite3_vfs*, const char* name) {
+    return g_base->xDlOpen(g_base, name);
+}
+void xDlError(sqlite3_vfs*, int n, char* out) {
+    g_base->xDlError(g_base, n, out);
+}
+void (*xDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
+    return g_base->xDlSym(g_base, handle, symbol);
+}
+void xDlClose(sqlite3_vfs*, void* handle) {
+    g_base->xDlClose(g_base, handle);
+}
+int xRandomness(sqlite3_vfs*, int n, char* out) {
+    return g_base->xRandomness(g_base, n, out);
+}
+int xSleep(sqlite3_vfs*, int micros) {
+    return g_base->xSleep(g_base, micros);
+}
+int xCurrentTime(sqlite3_vfs*, double* out) {
+    return g_base->xCurrentTime(g_base, out);
+}
+int xGetLastError(sqlite3_vfs*, int n, char* out) {
+    return g_base->xGetLastError(g_base, n, out);
+}
+int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
+    return g_base->xCurrentTimeInt64(g_base, out);
+}
 
 bool transformFileHeader(const std::string& path, std::string_view keyBytes, bool wantPlain) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -261,9 +311,13 @@ void disarm() {
     g_fault.countdown = 0;
 }
 
-int injected() { return g_fault.injected; }
+int injected() {
+    return g_fault.injected;
+}
 
-void setWriteDelayMicros(int micros) { g_fault.writeDelayMicros = micros; }
+void setWriteDelayMicros(int micros) {
+    g_fault.writeDelayMicros = micros;
+}
 
 } // namespace vfsfault
 

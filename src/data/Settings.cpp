@@ -19,7 +19,9 @@ const SettingsField* findField(std::string_view column) {
     return nullptr;
 }
 
-int toInt(const Field& f) { return static_cast<int>(f.toInt()); }
+int toInt(const Field& f) {
+    return static_cast<int>(f.toInt());
+}
 
 } // namespace
 
@@ -98,9 +100,9 @@ LoadSettingsResult loadSettings(Database& db, SettingsHost& host, SettingsState&
     // 5. Announcement hotkey.
     const std::string instant = record->raw("即时报时");
     if (!instant.empty() && instant != "0") {
-        state.announcementHotkeyId =
-            host.registerHotkey(static_cast<int>(leadingInteger(record->raw("报时功能键"))),
-                                static_cast<int>(leadingInteger(record->raw("报时主热键"))), kAnnouncementHotkeyAtom);
+        state.announcementHotkeyId = host.registerHotkey(
+            static_cast<int>(leadingInteger(record->raw("报时功能键"))),
+            static_cast<int>(leadingInteger(record->raw("报时主热键"))), kAnnouncementHotkeyAtom);
     }
 
     // 6. Login password, lock state and the password hotkey.
@@ -108,9 +110,9 @@ LoadSettingsResult loadSettings(Database& db, SettingsHost& host, SettingsState&
     if (!state.loginPassword.empty()) {
         host.showPadlock();
         state.lockState = LockState::Locked;
-        state.passwordHotkeyId =
-            host.registerHotkey(static_cast<int>(leadingInteger(record->raw("密码功能键"))),
-                                static_cast<int>(leadingInteger(record->raw("密码主热键"))), kPasswordHotkeyAtom);
+        state.passwordHotkeyId = host.registerHotkey(
+            static_cast<int>(leadingInteger(record->raw("密码功能键"))),
+            static_cast<int>(leadingInteger(record->raw("密码主热键"))), kPasswordHotkeyAtom);
     } else {
         state.lockState = LockState::Unlocked;
     }

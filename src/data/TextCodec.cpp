@@ -52,9 +52,13 @@ std::string convert(const char* to, const char* from, std::string_view in, std::
 
 } // namespace
 
-std::string utf8ToGbk(std::string_view utf8) { return convert("GB18030", "UTF-8", utf8, "?"); }
+std::string utf8ToGbk(std::string_view utf8) {
+    return convert("GB18030", "UTF-8", utf8, "?");
+}
 
-std::string gbkToUtf8(std::string_view gbk) { return convert("UTF-8", "GB18030", gbk, "\xEF\xBF\xBD"); }
+std::string gbkToUtf8(std::string_view gbk) {
+    return convert("UTF-8", "GB18030", gbk, "\xEF\xBF\xBD");
+}
 
 double leadingNumber(std::string_view text) {
     size_t i = 0;

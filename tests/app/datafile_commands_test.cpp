@@ -20,7 +20,9 @@ using bramblet::test::writeAll;
 
 namespace {
 
-int noteCount(Database& db) { return static_cast<int>(db.query("select ID from 记事").rowCount()); }
+int noteCount(Database& db) {
+    return static_cast<int>(db.query("select ID from 记事").rowCount());
+}
 
 } // namespace
 
@@ -73,9 +75,12 @@ private slots:
     void backupNames_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
-        QTest::newRow("no extension") << "Monday" << "Monday.bbk";
-        QTest::newRow("upper-case extension kept") << "x.BBK" << "x.BBK";
-        QTest::newRow("ends in bbk without a dot") << "weekbbk" << "weekbbk";
+        QTest::newRow("no extension") << "Monday"
+                                      << "Monday.bbk";
+        QTest::newRow("upper-case extension kept") << "x.BBK"
+                                                   << "x.BBK";
+        QTest::newRow("ends in bbk without a dot") << "weekbbk"
+                                                   << "weekbbk";
     }
     void backupNames() {
         QFETCH(QString, chosen);
@@ -101,17 +106,19 @@ private slots:
         QCOMPARE(m_ui->calls().size(), size_t(1));
         m_ui->answerPath(file("no/such/folder/b"));
         backupDatabase(*m_ctx);
-        expectOnly("message", QStringLiteral("备份数据失败！请检查你的系统并稍候再试。"), QStringLiteral("失败！"),
-                   MsgIcon::Warning);
+        expectOnly("message", QStringLiteral("备份数据失败！请检查你的系统并稍候再试。"),
+                   QStringLiteral("失败！"), MsgIcon::Warning);
         QVERIFY(!QFileInfo::exists(file("no")));
     }
 
     void restoreStopsOnNoOrCancel() {
         m_ui->answerAsk(false);
         restoreDatabase(*m_ctx);
-        expectOnly("ask",
-                   QStringLiteral("从备份文件还原数据会覆盖当前数据！\n建议您先临时备份当前数据！\n\n您确定要要还原数据吗？"),
-                   QStringLiteral("警告！"), MsgIcon::Warning);
+        expectOnly(
+            "ask",
+            QStringLiteral(
+                "从备份文件还原数据会覆盖当前数据！\n建议您先临时备份当前数据！\n\n您确定要要还原数据吗？"),
+            QStringLiteral("警告！"), MsgIcon::Warning);
         m_ui->answerAsk(true);
         m_ui->answerPath(std::nullopt);
         restoreDatabase(*m_ctx);
@@ -127,7 +134,8 @@ private slots:
         m_ctx->settings.lockState = LockState::Locked;
         m_ui->answerInput(QStringLiteral("错的"));
         restoreDatabase(*m_ctx);
-        expectOnly("message", QStringLiteral("密码错误，不能登陆！"), QStringLiteral("错误"), MsgIcon::Warning);
+        expectOnly("message", QStringLiteral("密码错误，不能登陆！"), QStringLiteral("错误"),
+                   MsgIcon::Warning);
         QCOMPARE(m_ui->calls().at(0).title, QStringLiteral("请输入登陆密码："));
         QVERIFY(m_ui->calls().at(0).masked);
         QCOMPARE(m_ctx->settings.lockState, LockState::Locked);
@@ -145,8 +153,8 @@ private slots:
         m_ui->answerAsk(true);
         m_ui->answerPath(file("notes.txt"));
         restoreDatabase(*m_ctx);
-        expectOnly("message", QStringLiteral("这个文件不是Bramblet的数据库备份文件！"), QStringLiteral("警告！"),
-                   MsgIcon::Warning);
+        expectOnly("message", QStringLiteral("这个文件不是Bramblet的数据库备份文件！"),
+                   QStringLiteral("警告！"), MsgIcon::Warning);
         QCOMPARE(readAll(m_dir->file("notes.txt")), text);
         QVERIFY(m_ctx->db.isOpen());
         QCOMPARE(noteCount(m_ctx->db), 2);
@@ -154,8 +162,8 @@ private slots:
         m_ui->answerAsk(true);
         m_ui->answerPath(file(""));
         restoreDatabase(*m_ctx);
-        expectOnly("message", QStringLiteral("读取文件失败！请检查你的系统并稍候再试。"), QStringLiteral("失败！"),
-                   MsgIcon::Warning);
+        expectOnly("message", QStringLiteral("读取文件失败！请检查你的系统并稍候再试。"),
+                   QStringLiteral("失败！"), MsgIcon::Warning);
         QVERIFY(m_events.isEmpty());
     }
 
@@ -171,7 +179,9 @@ private slots:
         m_ui->answerAsk(true);
         m_ui->answerPath(QString::fromStdString(backup));
         restoreDatabase(*m_ctx);
-        expectOnly("message", QStringLiteral("从文件 “") + QString::fromStdString(backup) + QStringLiteral("” 还原数据完成！"),
+        expectOnly("message",
+                   QStringLiteral("从文件 “") + QString::fromStdString(backup) +
+                       QStringLiteral("” 还原数据完成！"),
                    QStringLiteral("数据还原"), MsgIcon::Information);
         QCOMPARE(m_events, (QStringList{"stopReminderPopup", "dropAllAlarms", "reminderStartupPass"}));
         QCOMPARE(noteCount(m_ctx->db), 4);
@@ -190,7 +200,8 @@ private slots:
         m_ui->answerAsk(true);
         m_ui->answerPath(QString::fromStdString(backup));
         restoreDatabase(*m_ctx);
-        expectOnly("message", QStringLiteral("目前的数据库为较高版本的Bramblet所建！请使用 V1.7 或以上的Bramblet版本！"),
+        expectOnly("message",
+                   QStringLiteral("目前的数据库为较高版本的Bramblet所建！请使用 V1.7 或以上的Bramblet版本！"),
                    QStringLiteral("警告"), MsgIcon::Warning);
         QVERIFY(m_ended);
     }
@@ -207,8 +218,8 @@ private slots:
         }
         m_ctx->db.close();
         compactDatabase(*m_ctx);
-        expectOnly("message", QStringLiteral("对不起，您的系统文件或系统函数被破坏！"), QStringLiteral("信息"),
-                   MsgIcon::Information);
+        expectOnly("message", QStringLiteral("对不起，您的系统文件或系统函数被破坏！"),
+                   QStringLiteral("信息"), MsgIcon::Information);
         QVERIFY(m_ctx->db.isOpen()); // reopened in every case
     }
 };

@@ -40,7 +40,8 @@ bool seed(const HomePaths& paths, int notes) {
     Transaction tx(db);
     for (int i = 0; i < notes; ++i) {
         if (!db.execute("insert into 记事(日期值,标题,内容) values (?,?,?)",
-                        {std::int64_t{738000 + i}, std::string("第") + std::to_string(i) + "条", std::string(900, 'x')}))
+                        {std::int64_t{738000 + i}, std::string("第") + std::to_string(i) + "条",
+                         std::string(900, 'x')}))
             return false;
     }
     return tx.commit();
@@ -70,7 +71,8 @@ class ProcessTest : public QObject {
         process->start(program, arguments);
         return process;
     }
-    static bool waitForLine(QProcess& process, const QByteArray& line, int timeoutMs, QByteArray* seen = nullptr) {
+    static bool waitForLine(QProcess& process, const QByteArray& line, int timeoutMs,
+                            QByteArray* seen = nullptr) {
         QByteArray out;
         QElapsedTimer timer;
         timer.start();
@@ -144,9 +146,10 @@ private slots:
             QVERIFY(openDataFile(db, other.dataFile));
             QVERIFY(backupTo(db, backup.toStdString()));
         }
-        const QMap<QString, QString> env = {{"BRAMBLET_TEST_ASK", "yes"},
-                                            {"BRAMBLET_TEST_PATH", command == "backup" ? path("out.bbk") : backup},
-                                            {"BRAMBLET_TEST_IO_DELAY_US", "150"}};
+        const QMap<QString, QString> env = {
+            {"BRAMBLET_TEST_ASK", "yes"},
+            {"BRAMBLET_TEST_PATH", command == "backup" ? path("out.bbk") : backup},
+            {"BRAMBLET_TEST_IO_DELAY_US", "150"}};
         int interrupted = 0;
         for (int delayMs : {0, 15, 40, 90, 180}) {
             auto child = launch(kProgram, {"--home", path("home"), "--test-command", command}, env);
@@ -160,7 +163,8 @@ private slots:
             interrupted += !out.contains("TEST-COMMAND-DONE");
             const int notes = noteCount(paths.dataFile);
             if (command == "restore")
-                QVERIFY2(notes == kCommittedNotes || notes == kBackupNotes, qPrintable(QString::number(notes)));
+                QVERIFY2(notes == kCommittedNotes || notes == kBackupNotes,
+                         qPrintable(QString::number(notes)));
             else
                 QCOMPARE(notes, kCommittedNotes);
             if (command == "backup" && QFileInfo::exists(path("out.bbk"))) {

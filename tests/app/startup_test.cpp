@@ -45,7 +45,8 @@ class StartupTest : public QObject {
         };
         return o;
     }
-    std::unique_ptr<Application> start(QStringList arguments = {}, QString executable = {}, bool* started = nullptr) {
+    std::unique_ptr<Application> start(QStringList arguments = {}, QString executable = {},
+                                       bool* started = nullptr) {
         auto app = std::make_unique<Application>(*m_ui, options(std::move(arguments), std::move(executable)));
         const bool ok = app->startUp();
         if (started)
@@ -164,8 +165,9 @@ private slots:
         bool started = true;
         auto app = start({}, {}, &started);
         QVERIFY(!started);
-        expectMessage(QStringLiteral("目前的数据库为较高版本的Bramblet所建！请使用 V1.7 或以上的Bramblet版本！"),
-                      QStringLiteral("警告"), MsgIcon::Warning);
+        expectMessage(
+            QStringLiteral("目前的数据库为较高版本的Bramblet所建！请使用 V1.7 或以上的Bramblet版本！"),
+            QStringLiteral("警告"), MsgIcon::Warning);
         QVERIFY(!app->panel().window()->isVisible());
     }
 
@@ -202,8 +204,8 @@ private slots:
         auto app = start({"del", path("stuck")}, {}, &started);
         QVERIFY(started);
         QVERIFY(timer.elapsed() < 5000);
-        QCOMPARE(m_ui->calls().at(0).text,
-                 QStringLiteral("无法删除升级用的临时文件 “") + path("stuck") + QStringLiteral("”，请稍后手动删除。"));
+        QCOMPARE(m_ui->calls().at(0).text, QStringLiteral("无法删除升级用的临时文件 “") + path("stuck") +
+                                               QStringLiteral("”，请稍后手动删除。"));
         QCOMPARE(m_ui->last()->text, QStringLiteral("升级成功！"));
     }
 
@@ -225,13 +227,14 @@ private slots:
         bool started = true;
         auto app = start({}, path("bin/BrambletTmp"), &started);
         QVERIFY(!started);
-        expectMessage(QStringLiteral("请将Bramblet程序命名为 bramblet 再运行！"), QStringLiteral("提示"), MsgIcon::Warning);
+        expectMessage(QStringLiteral("请将Bramblet程序命名为 bramblet 再运行！"), QStringLiteral("提示"),
+                      MsgIcon::Warning);
     }
 
     void autostart_data() {
-        QTest::addColumn<QString>("exec");    // empty: no entry
-        QTest::addColumn<int>("answer");      // -1 no question expected, 0 No, 1 Yes
-        QTest::addColumn<QString>("after");   // expected Exec words after start-up, joined by "|"
+        QTest::addColumn<QString>("exec");  // empty: no entry
+        QTest::addColumn<int>("answer");    // -1 no question expected, 0 No, 1 Yes
+        QTest::addColumn<QString>("after"); // expected Exec words after start-up, joined by "|"
         const QString self = "@SELF@";
         QTest::newRow("no entry") << QString() << -1 << QString();
         QTest::newRow("correct") << self + " /s" << -1 << self + "|/s";
@@ -257,14 +260,17 @@ private slots:
         if (answer < 0) {
             QVERIFY(m_ui->calls().empty());
         } else {
-            QCOMPARE(m_ui->calls().at(0).text,
-                     QStringLiteral("    Bramblet检测到开机运行设置不正确。\n可能是您更改了Bramblet或其目录的名称或位置。\n"
-                                    "也可能是您的计算机中另外有一个Bramblet设置了开机运行。\n\n您是否更改开机运行设置？"));
+            QCOMPARE(
+                m_ui->calls().at(0).text,
+                QStringLiteral(
+                    "    Bramblet检测到开机运行设置不正确。\n可能是您更改了Bramblet或其目录的名称或位置。\n"
+                    "也可能是您的计算机中另外有一个Bramblet设置了开机运行。\n\n您是否更改开机运行设置？"));
             QCOMPARE(m_ui->calls().at(0).title, QStringLiteral("更改设置？"));
             QCOMPARE(m_ui->calls().at(0).icon, MsgIcon::Question);
         }
         if (answer == 1)
-            expectMessage(QStringLiteral("更改开机运行设置成功！"), QStringLiteral("提示"), MsgIcon::Information);
+            expectMessage(QStringLiteral("更改开机运行设置成功！"), QStringLiteral("提示"),
+                          MsgIcon::Information);
         const auto words = readAutostartCommand();
         QCOMPARE(words ? words->join("|") : QString(), after);
     }
@@ -278,11 +284,31 @@ private slots:
             if (action->isEnabled() && !action->isSeparator())
                 enabled << action->text();
         }
-        QCOMPARE(captions, (QStringList{"记事(&N)", "记帐(&L)", "通讯簿(&K)", "收藏夹(&T)", "密码箱与备忘录(&F)", "-",
-                                        "日程安排(&D)", "万年历(&C)", "闹钟定时提醒(&M)", "网络校时(&T)", "天气预报(&Y)",
-                                        "-", "设置(&S)", "桌面快捷方式(&E)", "程序菜单快捷方式(&G)", "备份(&B)",
-                                        "还原(&R)", "压缩数据库(&P)", "升级(&J)", "-", "关于(&A)", "帮助主题(&H)",
-                                        "更新说明(&U)", "返回主界面", "退出(&Q)"}));
+        QCOMPARE(captions, (QStringList{"记事(&N)",
+                                        "记帐(&L)",
+                                        "通讯簿(&K)",
+                                        "收藏夹(&T)",
+                                        "密码箱与备忘录(&F)",
+                                        "-",
+                                        "日程安排(&D)",
+                                        "万年历(&C)",
+                                        "闹钟定时提醒(&M)",
+                                        "网络校时(&T)",
+                                        "天气预报(&Y)",
+                                        "-",
+                                        "设置(&S)",
+                                        "桌面快捷方式(&E)",
+                                        "程序菜单快捷方式(&G)",
+                                        "备份(&B)",
+                                        "还原(&R)",
+                                        "压缩数据库(&P)",
+                                        "升级(&J)",
+                                        "-",
+                                        "关于(&A)",
+                                        "帮助主题(&H)",
+                                        "更新说明(&U)",
+                                        "返回主界面",
+                                        "退出(&Q)"}));
         QCOMPARE(enabled, (QStringList{"备份(&B)", "还原(&R)", "压缩数据库(&P)", "返回主界面", "退出(&Q)"}));
         // 返回主界面 only while the panel is hidden.
         auto* show = app->trayMenu().findChild<QAction*>("返回主界面");
@@ -304,8 +330,8 @@ private slots:
         m_ui->answerAsk(false);
         app->requestExit();
         QVERIFY(!app->hasEnded());
-        expectMessage(QStringLiteral("你有定时提醒任务正在执行，确实要退出Bramblet吗？"), QStringLiteral("询问"),
-                      MsgIcon::Question);
+        expectMessage(QStringLiteral("你有定时提醒任务正在执行，确实要退出Bramblet吗？"),
+                      QStringLiteral("询问"), MsgIcon::Question);
         m_ui->answerAsk(true);
         app->requestExit();
         QVERIFY(app->hasEnded());

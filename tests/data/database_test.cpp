@@ -28,7 +28,8 @@ TEST_F(DatabaseTest, OutsideTextIsStoredAndReadBackVerbatim) {
     const std::vector<std::string> texts = {
         "O'Neil", "'); drop table 记事; --", "a''b", "%_\\?", "汉字\t换行\n", "' or '1'='1", ""};
     for (const auto& text : texts)
-        ASSERT_TRUE(db.execute("insert into 通讯簿(路径,类别,姓名) values ('1','1',?)", {text})) << db.lastError();
+        ASSERT_TRUE(db.execute("insert into 通讯簿(路径,类别,姓名) values ('1','1',?)", {text}))
+            << db.lastError();
     RecordSet rs = db.query("select 姓名 from 通讯簿 order by ID");
     std::vector<std::string> read;
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())
@@ -50,7 +51,8 @@ TEST_F(DatabaseTest, QuoteSqlDoublesApostrophes) {
 
 TEST_F(DatabaseTest, CursorMovesAndReadsByNameAndPosition) {
     for (int i = 1; i <= 3; ++i)
-        ASSERT_TRUE(db.execute("insert into 记事(日期值,标题) values (?,?)", {std::int64_t{i * 10}, "t" + std::to_string(i)}));
+        ASSERT_TRUE(db.execute("insert into 记事(日期值,标题) values (?,?)",
+                               {std::int64_t{i * 10}, "t" + std::to_string(i)}));
     RecordSet rs = db.query("select 日期值, 标题 from 记事 order by ID");
     EXPECT_FALSE(rs.atEnd());
     EXPECT_TRUE(rs.readField(1).isNull()); // before the first row until moved

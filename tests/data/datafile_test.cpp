@@ -114,7 +114,8 @@ TEST_F(DataFileTest, FilesThatAreNotOursDoNotOpen) {
     for (const auto& [name, bytes] : bad) {
         std::string content = bytes;
         if (name == "plain copy with the wrong key")
-            content = rc4Transform(good.substr(0, kScrambledHeaderBytes), "wrong key!") + good.substr(kScrambledHeaderBytes);
+            content = rc4Transform(good.substr(0, kScrambledHeaderBytes), "wrong key!") +
+                      good.substr(kScrambledHeaderBytes);
         writeAll(paths.dataFile, content);
         Database probe;
         EXPECT_FALSE(openDataFile(probe, paths.dataFile)) << name;
@@ -205,7 +206,8 @@ protected:
                     const bool ok = operation();
                     const int hits = vfsfault::injected();
                     vfsfault::disarm();
-                    SCOPED_TRACE(::testing::Message() << "fault at call " << n << (persistent ? " (persistent)" : ""));
+                    SCOPED_TRACE(::testing::Message()
+                                 << "fault at call " << n << (persistent ? " (persistent)" : ""));
                     check(ok);
                     if (hits == 0) {
                         EXPECT_TRUE(ok);

@@ -99,7 +99,8 @@ TEST_F(LoadSettingsTest, VersionStamp) {
 TEST_F(LoadSettingsTest, StoredPositionAndStyleMapping) {
     set("其他5", "12");
     set("其他6", "-40");
-    const std::vector<std::pair<std::string, int>> styles = {{"1", 1}, {"2", 2}, {"0", 0}, {"4", 0}, {"", 0}, {"x", 0}};
+    const std::vector<std::pair<std::string, int>> styles = {{"1", 1}, {"2", 2}, {"0", 0},
+                                                             {"4", 0}, {"", 0},  {"x", 0}};
     for (const auto& [text, style] : styles) {
         set("小窗口式样", text);
         loadSettings(db, host, state);

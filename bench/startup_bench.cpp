@@ -5,6 +5,7 @@
 
 #include "data/DataFile.h"
 #include "data/Database.h"
+#include "support/DataFixtures.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,23 +27,6 @@ struct Sample {
     double shownMs = -1;
     long rssKb = -1;
 };
-
-bool seedNotes(const HomePaths& paths, int notes) {
-    if (!createDataFile(paths))
-        return false;
-    Database db;
-    if (!openDataFile(db, paths.dataFile))
-        return false;
-    Transaction tx(db);
-    for (int i = 0; i < notes; ++i) {
-        const std::string text = "第" + std::to_string(i) + "条记事：" + std::string(180, 'x');
-        if (!db.execute("insert into 记事(日期值,记事年,记事月,记事日,标题,内容) values (?,?,?,?,?,?)",
-                        {std::int64_t{730000 + i}, std::int64_t{2000 + i / 365}, std::int64_t{1},
-                         std::int64_t{1}, "标题" + std::to_string(i), text}))
-            return false;
-    }
-    return tx.commit();
-}
 
 Sample runOnce(const std::string& home, const std::string& instance) {
     int out[2];
@@ -98,7 +82,7 @@ int main(int argc, char** argv) {
     std::printf("%-14s %6s %12s %12s %10s\n", "data file", "runs", "shown median", "shown min", "RSS (KB)");
     for (const int notes : {0, 10000}) {
         const HomePaths paths = HomePaths::at((root / ("home" + std::to_string(notes))).string());
-        if (!seedNotes(paths, notes)) {
+        if (!test::seedDataFile(paths, notes, 200)) {
             std::fprintf(stderr, "could not prepare %s\n", paths.dataFile.c_str());
             return 1;
         }

@@ -5,12 +5,15 @@
 
 #include "data/DataFile.h"
 #include "data/Database.h"
+#include "support/DataFixtures.h"
 #include "support/TempDir.h"
 
 #include <QProcess>
 #include <QtTest>
 
 using namespace bramblet;
+using bramblet::test::seedDataFile;
+using bramblet::test::soundNoteCount;
 using bramblet::test::TempDir;
 
 namespace {
@@ -18,34 +21,6 @@ namespace {
 const QString kProgram = QStringLiteral(BRAMBLET_BINARY);
 constexpr int kCommittedNotes = 2500;
 constexpr int kBackupNotes = 1800;
-
-// Notes in the data file, or -1 when it does not open as a sound data file.
-int noteCount(const std::string& dataFile) {
-    Database db;
-    if (!openDataFile(db, dataFile))
-        return -1;
-    RecordSet rs = db.query("PRAGMA integrity_check");
-    rs.moveFirst();
-    if (rs.readField(1).text() != "ok")
-        return -1;
-    return static_cast<int>(db.query("select ID from 记事").rowCount());
-}
-
-bool seed(const HomePaths& paths, int notes) {
-    if (!createDataFile(paths))
-        return false;
-    Database db;
-    if (!openDataFile(db, paths.dataFile))
-        return false;
-    Transaction tx(db);
-    for (int i = 0; i < notes; ++i) {
-        if (!db.execute("insert into 记事(日期值,标题,内容) values (?,?,?)",
-                        {std::int64_t{738000 + i}, std::string("第") + std::to_string(i) + "条",
-                         std::string(900, 'x')}))
-            return false;
-    }
-    return tx.commit();
-}
 
 } // namespace
 
@@ -137,11 +112,11 @@ private slots:
     void killedMidOperation() {
         QFETCH(QString, command);
         const HomePaths paths = HomePaths::at(path("home").toStdString());
-        QVERIFY(seed(paths, kCommittedNotes));
+        QVERIFY(seedDataFile(paths, kCommittedNotes, 900));
         const QString backup = path("chosen.bbk");
         if (command == "restore") {
             const HomePaths other = HomePaths::at(path("other").toStdString());
-            QVERIFY(seed(other, kBackupNotes));
+            QVERIFY(seedDataFile(other, kBackupNotes, 900));
             Database db;
             QVERIFY(openDataFile(db, other.dataFile));
             QVERIFY(backupTo(db, backup.toStdString()));
@@ -161,7 +136,7 @@ private slots:
             QVERIFY(child->waitForFinished(5000));
             out += child->readAllStandardOutput();
             interrupted += !out.contains("TEST-COMMAND-DONE");
-            const int notes = noteCount(paths.dataFile);
+            const int notes = soundNoteCount(paths.dataFile);
             if (command == "restore")
                 QVERIFY2(notes == kCommittedNotes || notes == kBackupNotes,
                          qPrintable(QString::number(notes)));
@@ -173,7 +148,7 @@ private slots:
             if (command == "restore" && notes == kBackupNotes) {
                 // Put the old content back for the next round.
                 QVERIFY(QFile::remove(QString::fromStdString(paths.dataFile)));
-                QVERIFY(seed(paths, kCommittedNotes));
+                QVERIFY(seedDataFile(paths, kCommittedNotes, 900));
             }
         }
         QVERIFY2(interrupted > 0, "no kill landed inside the operation");

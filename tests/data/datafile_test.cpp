@@ -4,6 +4,7 @@
 #include "data/DataFile.h"
 #include "data/DataKeys.h"
 #include "data/ScrambleVfs.h"
+#include "support/DataFixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,36 +13,14 @@
 #include <functional>
 
 using namespace bramblet;
+using bramblet::test::addNotes;
 using bramblet::test::readAll;
+using bramblet::test::soundNoteCount;
 using bramblet::test::TempDir;
 using bramblet::test::writeAll;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Notes in the file, or -1 when it does not open as a sound data file.
-int noteCount(const std::string& path) {
-    Database db;
-    Database::OpenOptions options;
-    options.readOnly = true;
-    if (!db.open(path, options) || !verifyBrambletDatabase(db, true))
-        return -1;
-    RecordSet rs = db.query("PRAGMA integrity_check");
-    rs.moveFirst();
-    if (rs.readField(1).text() != "ok")
-        return -1;
-    return static_cast<int>(db.query("select ID from 记事").rowCount());
-}
-
-bool addNotes(Database& db, int count, const std::string& title) {
-    Transaction tx(db);
-    for (int i = 0; i < count; ++i) {
-        if (!db.execute("insert into 记事(日期值,标题,内容) values (?,?,?)",
-                        {std::int64_t{738000 + i}, title, std::string(300, 'n')}))
-            return false;
-    }
-    return tx.commit();
-}
 
 int temporaryFilesIn(const std::string& folder) {
     int count = 0;
@@ -134,7 +113,7 @@ TEST_F(DataFileTest, BackupIsAScrambledSnapshotAndRefusesAMissingFolder) {
     writeAll(target, "an older file with this name");
     ASSERT_TRUE(backupTo(db, target));
     EXPECT_FALSE(hasSqliteSignature(target));
-    EXPECT_EQ(noteCount(target), 40);
+    EXPECT_EQ(soundNoteCount(target), 40);
     EXPECT_EQ(checkBackupFile(target), BackupCheck::Ok);
     EXPECT_FALSE(backupTo(db, dir.file("no/such/folder/x.bbk")));
     EXPECT_FALSE(fs::exists(dir.file("no")));
@@ -149,11 +128,11 @@ TEST_F(DataFileTest, RestoreReplacesTheDataFileAndKeepsThePreviousOne) {
     const std::string chosenBytes = readAll(backup);
     ASSERT_TRUE(installBackup(backup, paths.dataFile));
     EXPECT_EQ(readAll(backup), chosenBytes); // the chosen file is only read
-    EXPECT_EQ(noteCount(paths.dataFile), 40);
-    EXPECT_EQ(noteCount(previousDataFile(paths.dataFile)), 45);
+    EXPECT_EQ(soundNoteCount(paths.dataFile), 40);
+    EXPECT_EQ(soundNoteCount(previousDataFile(paths.dataFile)), 45);
     EXPECT_FALSE(hasSqliteSignature(paths.dataFile));
     ASSERT_TRUE(putBackPreviousDataFile(paths.dataFile));
-    EXPECT_EQ(noteCount(paths.dataFile), 45);
+    EXPECT_EQ(soundNoteCount(paths.dataFile), 45);
     EXPECT_FALSE(fs::exists(previousDataFile(paths.dataFile)));
     // A plain (unscrambled) data file of ours restores as well, and stays plain.
     ASSERT_TRUE(unscrambleHeader(backup, dataKeys().headerKeyBytes()));
@@ -161,7 +140,7 @@ TEST_F(DataFileTest, RestoreReplacesTheDataFileAndKeepsThePreviousOne) {
     EXPECT_EQ(checkBackupFile(backup), BackupCheck::Ok);
     ASSERT_TRUE(installBackup(backup, paths.dataFile));
     EXPECT_EQ(readAll(backup), plainBytes);
-    EXPECT_EQ(noteCount(paths.dataFile), 40);
+    EXPECT_EQ(soundNoteCount(paths.dataFile), 40);
     EXPECT_FALSE(hasSqliteSignature(paths.dataFile));
     EXPECT_EQ(temporaryFilesIn(paths.dataDir), 0);
 }
@@ -172,7 +151,7 @@ TEST_F(DataFileTest, CompactingTwiceKeepsEveryRowAndTheScramble) {
         EXPECT_EQ(compactDataFile(db, paths.dataFile), CompactResult::Success);
         EXPECT_FALSE(db.isOpen());
         EXPECT_FALSE(hasSqliteSignature(paths.dataFile));
-        EXPECT_EQ(noteCount(paths.dataFile), 10);
+        EXPECT_EQ(soundNoteCount(paths.dataFile), 10);
         ASSERT_TRUE(openDataFile(db, paths.dataFile));
     }
     EXPECT_EQ(temporaryFilesIn(paths.dataDir), 0);
@@ -224,8 +203,8 @@ TEST_F(FaultLoop, Backup) {
     const std::string target = dir.file("loop.bbk");
     run([&] { return backupTo(db, target); },
         [&](bool ok) {
-            EXPECT_EQ(noteCount(paths.dataFile), 40);
-            EXPECT_EQ(noteCount(target), ok ? 40 : -1);
+            EXPECT_EQ(soundNoteCount(paths.dataFile), 40);
+            EXPECT_EQ(soundNoteCount(target), ok ? 40 : -1);
             EXPECT_EQ(temporaryFilesIn(dir.path()), 0);
         },
         [&] { fs::remove(target); });
@@ -244,7 +223,7 @@ TEST_F(FaultLoop, Restore) {
     const std::string oldBytes = readAll(paths.dataFile);
     run([&] { return installBackup(backup, paths.dataFile); },
         [&](bool ok) {
-            EXPECT_EQ(noteCount(paths.dataFile), ok ? 47 : 40);
+            EXPECT_EQ(soundNoteCount(paths.dataFile), ok ? 47 : 40);
             EXPECT_EQ(temporaryFilesIn(paths.dataDir), 0);
         },
         [&] { writeAll(paths.dataFile, oldBytes); });
@@ -263,7 +242,7 @@ TEST_F(FaultLoop, Compaction) {
         },
         [&](bool) {
             EXPECT_FALSE(db.isOpen());
-            EXPECT_EQ(noteCount(paths.dataFile), 30);
+            EXPECT_EQ(soundNoteCount(paths.dataFile), 30);
             EXPECT_EQ(temporaryFilesIn(paths.dataDir), 0);
         },
         [&] { writeAll(paths.dataFile, before); });

@@ -115,7 +115,7 @@ bool Application::startUp() {
     trimWorkingSet();
 
     // Single instance.
-    switch (m_instance->claim()) {
+    switch (m_instance->claim(m_options.instanceTimeoutMs)) {
     case SingleInstance::Claim::Primary:
         break;
     case SingleInstance::Claim::ShownOther:

@@ -34,6 +34,8 @@ struct StartupOptions {
     /// --test-command NAME (see TestDriver.h); empty normally.
     QString testCommand;
     int handOffTimeoutMs = 10000;
+    /// How long a running copy is given to answer a second start.
+    int instanceTimeoutMs = 3000;
     /// Starts a program without waiting (self-update); QProcess::startDetached when empty.
     std::function<bool(const QString&, const QStringList&)> startDetached;
     /// Makes the panel; the placeholder panel when empty.

@@ -1,5 +1,7 @@
 #include "data/Schema.h"
 
+#include "data/Settings.h"
+
 #include <initializer_list>
 
 namespace bramblet {
@@ -70,16 +72,13 @@ std::vector<ColumnDef> contactColumns() {
     return c;
 }
 
+// 设置 is described once, with its meanings, in Settings.h; its stored order is that list's.
 std::vector<ColumnDef> settingsColumns() {
     std::vector<ColumnDef> c{{"ID", T::AutoNumber}};
-    append(c,
-           {"密码", "密码功能键", "密码主热键", "显示提示区", "显示标记", "优先显示", "小窗口式样",
-            "小窗口左边", "小窗口顶边", "报时方式", "即时报时", "报时功能键", "报时主热键", "小年", "天气省",
-            "天气地区"},
-           T::Text);
-    for (int i = 1; i <= 12; ++i)
-        c.push_back({"其他" + std::to_string(i), T::Text});
-    append(c, {"数字1", "数字2"}, T::Double);
+    for (const auto& field : kSettingsFields) {
+        const bool number = field.column == "数字1" || field.column == "数字2";
+        c.push_back({std::string(field.column), number ? T::Double : T::Text});
+    }
     return c;
 }
 

@@ -206,6 +206,20 @@ private slots:
         QVERIFY(m_ended);
     }
 
+    void restoredFileThatWillNotOpenPutsThePreviousBack() {
+        addNotes(3, "kept");
+        m_ctx->db.close();
+        const std::string previous = previousDataFile(m_ctx->paths.dataFile);
+        QVERIFY(QFile::copy(QString::fromStdString(m_ctx->paths.dataFile), QString::fromStdString(previous)));
+        writeAll(m_ctx->paths.dataFile, "damaged after it was checked");
+        reopenAfterRestore(*m_ctx, file("b.bbk"));
+        expectOnly("message", QStringLiteral("数据库错误！"), QStringLiteral("错误"), MsgIcon::Warning);
+        QVERIFY(m_ended);
+        QCOMPARE(m_events, QStringList{"stopReminderPopup"});
+        QVERIFY(openDataFile(m_ctx->db, m_ctx->paths.dataFile));
+        QCOMPARE(noteCount(m_ctx->db), 3);
+    }
+
     void compactionReportsItsResult() {
         addNotes(50, "x");
         QVERIFY(m_ctx->db.execute("delete from 记事 where ID > 5"));

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/Autostart.h"
+#include "app/GlobalHotkeys.h"
 #include "app/LoginGate.h"
 #include "app/PanelView.h"
 #include "data/DataFile.h"
@@ -13,6 +14,7 @@
 #include "support/TempDir.h"
 
 #include <QLabel>
+#include <QLocalServer>
 #include <QMenu>
 #include <QtTest>
 
@@ -39,6 +41,7 @@ class StartupTest : public QObject {
         o.home = home();
         o.instanceName = path("instance");
         o.handOffTimeoutMs = 200;
+        o.instanceTimeoutMs = 300;
         o.startDetached = [this](const QString& program, const QStringList& args) {
             m_started.push_back({program, args});
             return true;
@@ -158,6 +161,39 @@ private slots:
         expectMessage(QStringLiteral("无法创建数据文件 “") + QString::fromStdString(dataFile()) +
                           QStringLiteral("”！请检查该目录是否存在并且可以写入。"),
                       QStringLiteral("错误"), MsgIcon::Warning);
+    }
+
+    void somethingElseOnTheInstanceSocket() {
+        // Listens but never answers as this version does: "another version" runs.
+        QLocalServer mute;
+        QVERIFY(mute.listen(path("instance")));
+        bool started = true;
+        auto app = start({}, {}, &started);
+        QVERIFY(!started);
+        expectMessage(QStringLiteral("发现有不同版本Bramblet在运行！本程序将结束！"),
+                      QStringLiteral("Bramblet"), MsgIcon::Warning);
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(dataFile()))); // nothing touched
+    }
+
+    void storedHotkeyValuesMapToX11_data() {
+        QTest::addColumn<int>("virtualKey");
+        QTest::addColumn<uint>("keysym");
+        QTest::newRow("K") << int('K') << uint(0x6b);
+        QTest::newRow("0") << int('0') << uint(0x30);
+        QTest::newRow("F1") << 0x70 << uint(0xffbe);
+        QTest::newRow("F12") << 0x7B << uint(0xffc9);
+        QTest::newRow("space") << 0x20 << uint(0x20);
+        QTest::newRow("keypad 5") << 0x65 << uint(0xffb5);
+        QTest::newRow("unmapped") << 0xFF << uint(0);
+    }
+    void storedHotkeyValuesMapToX11() {
+        QFETCH(int, virtualKey);
+        QFETCH(uint, keysym);
+        QCOMPARE(uint(keysymForVirtualKey(virtualKey)), keysym);
+        // Alt = Mod1 (8), Control (4), Shift (1), Win = Mod4 (64).
+        QCOMPARE(x11ModifiersFor(kModAlt | kModControl), std::uint16_t(8 | 4));
+        QCOMPARE(x11ModifiersFor(kModShift | kModWin), std::uint16_t(1 | 64));
+        QCOMPARE(x11ModifiersFor(0), std::uint16_t(0));
     }
 
     void newerDatabaseEnds() {

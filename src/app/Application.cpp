@@ -73,7 +73,7 @@ Application::Application(Ui& ui, StartupOptions options, QObject* parent)
     m_trayMenu = std::make_unique<QMenu>();
     buildTrayMenu(*m_trayMenu, m_commands, [this] { showPanel(); });
     connect(m_trayMenu.get(), &QMenu::aboutToShow, this,
-            [this] { updateTrayMenu(*m_trayMenu, m_panel->window()->isVisible()); });
+            [this] { updateTrayMenu(*m_trayMenu, m_commands, m_panel->window()->isVisible()); });
     m_tray = new QSystemTrayIcon(brambletIcon(), this);
     m_tray->setToolTip(QStringLiteral("Bramblet"));
     m_tray->setContextMenu(m_trayMenu.get());

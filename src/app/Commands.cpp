@@ -93,9 +93,13 @@ void buildTrayMenu(QMenu& menu, const CommandRegistry& commands, std::function<v
     }
 }
 
-void updateTrayMenu(QMenu& menu, bool panelVisible) {
+void updateTrayMenu(QMenu& menu, const CommandRegistry& commands, bool panelVisible) {
     if (QAction* show = menu.findChild<QAction*>(QStringLiteral("返回主界面")))
         show->setVisible(!panelVisible);
+    for (const auto& command : commandTable()) {
+        if (QAction* action = menu.findChild<QAction*>(QStringLiteral("命令%1").arg(command.number)))
+            action->setEnabled(commands.has(command.number));
+    }
 }
 
 } // namespace bramblet

@@ -50,7 +50,8 @@ private:
 /// `showPanel` serves 返回主界面.
 void buildTrayMenu(QMenu& menu, const CommandRegistry& commands, std::function<void()> showPanel);
 
-/// Makes 返回主界面 visible exactly while the panel is hidden.
-void updateTrayMenu(QMenu& menu, bool panelVisible);
+/// Before the menu opens: 返回主界面 visible exactly while the panel is hidden, and each
+/// command enabled once it has a handler (modules may add handlers at any time).
+void updateTrayMenu(QMenu& menu, const CommandRegistry& commands, bool panelVisible);
 
 } // namespace bramblet

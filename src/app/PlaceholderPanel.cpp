@@ -148,6 +148,11 @@ void PlaceholderPanel::closeEvent(QCloseEvent* event) {
     emit closeRequested();
 }
 
+void PlaceholderPanel::showEvent(QShowEvent* event) {
+    refreshCommands(); // handlers may have been added since
+    QWidget::showEvent(event);
+}
+
 void PlaceholderPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), kBackground);

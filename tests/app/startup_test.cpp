@@ -355,6 +355,14 @@ private slots:
         QVERIFY(show->isVisible());
         show->trigger();
         QVERIFY(app->panel().window()->isVisible());
+        // A module that arrives later enables its entry.
+        bool opened = false;
+        app->commands().setHandler(6, [&] { opened = true; });
+        emit app->trayMenu().aboutToShow();
+        auto* calendar = app->trayMenu().findChild<QAction*>("命令6");
+        QVERIFY(calendar->isEnabled());
+        calendar->trigger();
+        QVERIFY(opened);
         app->trayMenu().findChild<QAction*>("命令18")->trigger();
         QVERIFY(app->hasEnded());
     }

@@ -81,6 +81,17 @@ double leadingNumber(std::string_view text) {
     }
     if (!digits)
         return 0.0;
+    // An exponent counts only when digits follow it ("1e5", not "1e" or "1ex").
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        if (exponent < text.size() && text[exponent] >= '0' && text[exponent] <= '9') {
+            while (exponent < text.size() && text[exponent] >= '0' && text[exponent] <= '9')
+                ++exponent;
+            end = exponent;
+        }
+    }
     std::string_view number = text.substr(i, end - i);
     if (!number.empty() && number.front() == '+')
         number.remove_prefix(1);

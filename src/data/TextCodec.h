@@ -15,7 +15,8 @@ std::string utf8ToGbk(std::string_view utf8);
 std::string gbkToUtf8(std::string_view gbk);
 
 /// The leading decimal number of a text as the stored format reads it: blanks skipped,
-/// an optional sign, digits, an optional fraction; "12abc" gives 12, "" or "abc" gives 0.
+/// an optional sign, digits, an optional fraction and exponent; "12abc" gives 12, "" or
+/// "abc" gives 0.
 double leadingNumber(std::string_view text);
 /// As leadingNumber, truncated towards zero to an integer.
 long long leadingInteger(std::string_view text);

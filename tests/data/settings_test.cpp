@@ -4,6 +4,7 @@
 #include "data/DataFile.h"
 #include "data/PasswordCipher.h"
 #include "data/Settings.h"
+#include "data/TextCodec.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,24 @@ using namespace bramblet;
 using bramblet::test::TempDir;
 
 namespace {
+
+TEST(LeadingNumber, ReadsTheNumberATextStartsWith) {
+    const std::vector<std::pair<std::string, double>> cases = {
+        {"1.6", 1.6}, {"  12abc", 12}, {"", 0},        {"abc", 0}, {"-3.5", -3.5}, {"+7", 7},
+        {".5", 0.5},  {"1e3", 1000},   {"2E-1x", 0.2}, {"5e", 5},  {"1.6.1", 1.6}, {"-", 0}};
+    for (const auto& [text, value] : cases)
+        EXPECT_DOUBLE_EQ(leadingNumber(text), value) << text;
+    EXPECT_EQ(leadingInteger("-7.9"), -7);
+    EXPECT_EQ(leadingInteger("1e400"), 0); // out of range reads as nothing
+}
+
+TEST(GbkCodec, RoundTripsAndCountsTwoBytesPerCharacter) {
+    EXPECT_EQ(utf8ToGbk("中文").size(), 4u);
+    EXPECT_EQ(utf8ToGbk("abc"), "abc");
+    EXPECT_EQ(gbkToUtf8(utf8ToGbk("万年历 O'Neil")), "万年历 O'Neil");
+    EXPECT_EQ(gbkToUtf8(utf8ToGbk("😀")), "😀");    // outside GBK, kept through GB18030
+    EXPECT_EQ(gbkToUtf8("\xD6"), "\xEF\xBF\xBD"); // a lone lead byte
+}
 
 TEST(PasswordCipher, StoredFormatAndRoundTrip) {
     // RC4 with key "Key" over "Plaintext" is BB F3 16 E8 D9 40 AF 0A D3 (published vector).

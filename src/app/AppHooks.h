@@ -22,8 +22,15 @@ struct AppHooks {
     std::function<void(AppContext&)> dropAllAlarms;
     /// True while the alarm window has an alarm whose status is not "执行完毕".
     std::function<bool(const AppContext&)> hasRunningAlarm;
-    /// The announcement hotkey was pressed.
+    /// Starts the spoken time announcement unless it is running (the announcement hotkey,
+    /// and the panel clock on the hour and half hour as the announcement mode says).
     std::function<void(AppContext&)> announceTime;
+    /// True while the spoken time announcement is running (the panel clock then skips its tick).
+    std::function<bool(const AppContext&)> announcementRunning;
+    /// Today's mark icon on the panel was clicked and the login gate passed: show today in the
+    /// perpetual calendar (navigate an open window to today and press its 安排与记事 page
+    /// button when enabled; otherwise open it on today with that page requested).
+    std::function<void(AppContext&)> showCalendarToday;
     /// The settings and mark lists were reloaded (after a restore): views refresh.
     std::function<void(AppContext&)> settingsReloaded;
     /// The login gate unlocked the panel (the calendar window refreshes its day text).

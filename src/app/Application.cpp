@@ -161,6 +161,7 @@ bool Application::startUp() {
     // Panel and tray; then what later modules add.
     m_tray->show();
     runHook(m_ctx.hooks.prepareCalendar, m_ctx);
+    m_panel->refreshToday(); // today's mark icon
     runHook(m_ctx.hooks.reminderStartupPass, m_ctx);
     runAutostartCheck(ui, m_options.executablePath);
     if (m_options.arguments.value(0) != QStringLiteral("/s"))

@@ -108,6 +108,8 @@ void reopenAfterRestore(AppContext& ctx, const QString& chosen) {
     }
     runHook(ctx.hooks.dropAllAlarms, ctx);
     runHook(ctx.hooks.settingsReloaded, ctx);
+    if (ctx.panel)
+        ctx.panel->refreshToday();
     ctx.ui.info(QStringLiteral("从文件 “") + chosen + QStringLiteral("” 还原数据完成！"),
                 QStringLiteral("数据还原"));
     runHook(ctx.hooks.reminderStartupPass, ctx);

@@ -4,6 +4,9 @@
 #include "app/PanelView.h"
 #include "app/toolkit/Ui.h"
 
+#include <QApplication>
+#include <QWidget>
+
 namespace bramblet {
 
 bool loginGate(AppContext& ctx) {
@@ -34,6 +37,30 @@ void lockPanel(AppContext& ctx) {
     ctx.settings.lockState = LockState::Locked;
     if (ctx.panel)
         ctx.panel->showLockState(LockState::Locked, true);
+}
+
+const QStringList& relockWindowTitles() {
+    static const QStringList titles = {QStringLiteral("每日记事"),       QStringLiteral("记事编辑"),
+                                       QStringLiteral("日程安排与提醒"), QStringLiteral("密码箱与备忘录"),
+                                       QStringLiteral("记 账"),          QStringLiteral("添加纪念日"),
+                                       QStringLiteral("设置"),           QStringLiteral("收藏夹"),
+                                       QStringLiteral("通讯簿"),         QStringLiteral("万年历")};
+    return titles;
+}
+
+void relockIfIdle(AppContext& ctx, const QWidget* closing) {
+    if (!ctx.hasLoginPassword() || !ctx.panel || ctx.panel->window()->isVisible())
+        return;
+    const QStringList& titles = relockWindowTitles();
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == closing || !titles.contains(window->windowTitle()))
+            continue;
+        // A window already closed and only waiting to be deleted is gone for the user.
+        if (window->isHidden() && window->testAttribute(Qt::WA_DeleteOnClose))
+            continue;
+        return;
+    }
+    lockPanel(ctx);
 }
 
 } // namespace bramblet

@@ -17,6 +17,9 @@ public:
     virtual void applyStyle(int style) = 0;
     /// Draws the padlock canvas for the lock state (no password: cleared).
     virtual void showLockState(LockState state, bool hasPassword) = 0;
+    /// Notes, schedules or anniversaries changed (or the data file was reloaded): today's mark
+    /// icon and the calendar display are drawn again from the calendar-mark lists.
+    virtual void refreshToday() {}
 };
 
 } // namespace bramblet

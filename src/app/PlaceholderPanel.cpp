@@ -1,5 +1,7 @@
 #include "app/PlaceholderPanel.h"
 
+#include "artwork/Artwork.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -34,24 +36,7 @@ QPixmap padlockPixmap(bool locked) {
 } // namespace
 
 QIcon brambletIcon() {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(kHeader);
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-    p.setBrush(QColor(255, 255, 255));
-    p.drawRoundedRect(QRectF(12, 16, 40, 38), 4, 4);
-    p.setBrush(QColor(198, 40, 40));
-    p.drawRect(QRectF(12, 16, 40, 10));
-    QFont font = p.font();
-    font.setPixelSize(24);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(46, 125, 50));
-    p.drawText(QRectF(12, 26, 40, 28), Qt::AlignCenter, QStringLiteral("历"));
-    return QIcon(pixmap);
+    return artwork::appIcon();
 }
 
 PlaceholderPanel::PlaceholderPanel(const CommandRegistry& commands, QWidget* parent)

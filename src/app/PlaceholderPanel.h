@@ -44,7 +44,7 @@ private:
     int m_style = 0;
 };
 
-/// The program's icon, drawn here until the artwork arrives.
+/// The program's icon (window and tray).
 QIcon brambletIcon();
 
 } // namespace bramblet

@@ -1,5 +1,6 @@
 // Bramblet: a Chinese-language desktop assistant resident as a side panel.
 #include "app/Application.h"
+#include "app/Panel.h"
 #include "app/TestDriver.h"
 #include "app/toolkit/QtUi.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
 
     bramblet::StartupOptions options =
         bramblet::StartupOptions::fromCommandLine(QCoreApplication::arguments());
+    options.makePanel = [](bramblet::Application& app) { return std::make_unique<bramblet::Panel>(app); };
     bramblet::QtUi qtUi;
     bramblet::HeadlessUi headlessUi;
     const bool headless = bramblet::headlessUiRequested();

@@ -180,7 +180,8 @@ shot_panel_tray_menu() {
     start_program "$WEEKDAY"
     OPEN_GROUP=0
     right_click_at 100 "$(row_y 2)"
-    save panel-tray-menu $((PANEL_X - 330)) $((PANEL_Y - 6)) $((PANEL_W + 336)) $((PANEL_H + 12))
+    # The menu opens where it fits; the tray icon sits at the bottom right of the screen.
+    save panel-tray-menu $((PANEL_X - 200)) 0 $((1280 - PANEL_X + 200)) 800
     xdotool key Escape
     stop_program
 }

@@ -1,5 +1,7 @@
 #include "app/Commands.h"
 
+#include "artwork/Artwork.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -86,7 +88,7 @@ void buildTrayMenu(QMenu& menu, const CommandRegistry& commands, std::function<v
             continue;
         }
         const CommandInfo* info = findCommand(entry);
-        QAction* action = menu.addAction(QString::fromUtf8(info->trayCaption));
+        QAction* action = menu.addAction(artwork::commandIcon(entry), QString::fromUtf8(info->trayCaption));
         action->setObjectName(QStringLiteral("命令%1").arg(entry));
         action->setEnabled(commands.has(entry));
         QObject::connect(action, &QAction::triggered, &menu, [&commands, entry] { commands.run(entry); });

@@ -175,9 +175,10 @@ void Panel::layoutContent() {
     m_iconLabel->setGeometry(8, 10, 32, 32);
     m_name->adjustSize();
     m_name->move(46, 7);
+    m_title->adjustSize();
+    m_title->move(46, 29);
     m_version->adjustSize();
-    m_version->move(m_name->geometry().right() + 5, 13);
-    m_title->setGeometry(46, 29, std::max(40, w - 46 - 32), 17);
+    m_version->move(m_title->geometry().right() + 6, 31);
     m_close->setGeometry(w - 25, 5, 19, 19);
     m_hide->setGeometry(w - 45, 5, 19, 19);
     m_padlock->move(w - 31, 26);

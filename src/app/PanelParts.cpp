@@ -77,7 +77,13 @@ CommandList::CommandList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setFont(songFont());
-    setStyleSheet(QStringLiteral("QListWidget { background: #ffffff; outline: 0; }"));
+    setStyleSheet(QStringLiteral(
+        "QListWidget { background: #ffffff; outline: 0; }"
+        "QScrollBar:vertical { background: #f7f5ef; width: 9px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #c5cbd4; border-radius: 4px; min-height: 24px; margin: 1px; }"
+        "QScrollBar::handle:vertical:hover { background: #98a1ae; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
 }
 
 void CommandList::fill(int group, const CommandRegistry& commands) {

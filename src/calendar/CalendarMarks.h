@@ -12,12 +12,12 @@ namespace bramblet::calendar {
 
 /// One row of 纪念日.
 struct AnniversaryMark {
-    int mode = 0;            ///< 方式
-    int param1 = 0;          ///< 参数1
-    int param2 = 0;          ///< 参数2
-    std::string startYear;   ///< 起始年, as the user gave it
+    int mode = 0;              ///< 方式
+    int param1 = 0;            ///< 参数1
+    int param2 = 0;            ///< 参数2
+    std::string startYear;     ///< 起始年, as the user gave it
     std::int64_t startDay = 0; ///< 起始日期值 (a DayValue)
-    std::string name;        ///< 名称
+    std::string name;          ///< 名称
 };
 
 /// One row of 安排.

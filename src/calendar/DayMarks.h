@@ -1,0 +1,23 @@
+#pragma once
+// The one call point through which the month calendar gets its festival, anniversary, note,
+// schedule and seasonal texts (DayRecord fields 23..32). computeMonth calls fillDayMarks once,
+// after fields 0..22 and 33 of every record are filled.
+
+#include <string>
+
+#include "calendar/CalendarMarks.h"
+
+namespace bramblet::calendar {
+
+struct MonthCalendar;
+
+/// Settings the day marks read.
+struct FestivalSettings {
+    std::string smallNewYear; ///< 设置.小年: "", "24" (小年 on the 24th) or "23"
+    int todayDayValue = 0;    ///< today's DayValue: schedules are not marked before today
+};
+
+/// Writes fields 23..32 of every record of `month`.
+void fillDayMarks(MonthCalendar& month, const CalendarMarkLists& marks, const FestivalSettings& settings);
+
+} // namespace bramblet::calendar

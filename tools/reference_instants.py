@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""Reference instants of solar terms and new moons, 1900-2100, from the complete theories.
+
+An evaluation independent of the engine's truncated tables, used by the calendar tests:
+  Sun  - the complete VSOP87D series of the Earth (L, R; ecliptic and equinox of date) with the
+         FK5 frame correction, the annual aberration -20.4898"/R and the nutation in longitude;
+  Moon - the complete ELP2000-82B longitude series (all 12 longitude files, main problem with the
+         DE200/LE200 amplitude corrections and full argument polynomials, perturbations with
+         linear arguments, as the authors' note prescribes), referred to the mean equinox of date
+         with the note's precession, with the light time from the main-problem distance and the
+         nutation in longitude.
+The nutation is the ten-term series the engine also uses: the terms it leaves out are below
+0.02" each and cancel in the elongation. Every instant is solved to 1e-7 s of arc by Newton steps
+on the full series, in dynamical time (TT), days from J2000.0.
+
+Output CSV (tests/data/reference_instants.csv): kind,index,td_days
+  kind "term": apparent solar longitude = index * 15 degrees (index 0: March equinox of 1999)
+  kind "newmoon": elongation = index * 360 degrees (index 0: new moon of 2000-01-06)
+
+Usage: reference_instants.py [OUTPUT]   (takes about a minute)
+"""
+
+import math
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ASEC = math.pi / 648000
+TWO_PI = 2 * math.pi
+
+
+def vsop(variable):
+    """[(power, A, B, C)] of one variable of VSOP87D.ear (all terms)."""
+    terms, current = [], None
+    with open(os.path.join(ROOT, "data/astronomy/vsop87d/VSOP87D.ear"), encoding="ascii") as f:
+        for line in f:
+            if line.startswith(" VSOP87"):
+                current = (int(line[41]), int(line[59]))
+            elif current[0] == variable:
+                terms.append((current[1], float(line[79:97]), float(line[97:111]), float(line[111:131])))
+    return terms
+
+
+EARTH_L = vsop(1)
+EARTH_R = vsop(3)
+
+
+def series(terms, tau):
+    total = [0.0] * 6
+    for p, a, b, c in terms:
+        total[p] += a * math.cos(b + c * tau)
+    return sum(v * tau ** p for p, v in enumerate(total))
+
+
+NUTATION = [(2.1824, -33.75705, 0.000036, -1720), (3.5069, 1256.66393, 0.000011, -132),
+            (1.3375, 16799.4182, -0.000051, -23), (4.3649, -67.5141, 0.000072, 21),
+            (0.04, -628.302, 0, -14), (2.36, 8328.691, 0, 7), (3.46, 1884.966, 0, -5),
+            (5.44, 16833.175, 0, -4), (3.69, 25128.11, 0, -3), (3.55, 628.362, 0, 2)]
+
+
+def nutation(t):
+    s = 0.0
+    for i, (b0, b1, b2, a) in enumerate(NUTATION):
+        s += (a + (-1.742 * t if i == 0 else 0)) * math.sin(b0 + b1 * t + b2 * t * t)
+    return s / 100 * ASEC
+
+
+def sun_longitude(t):
+    tau = t / 10
+    l = series(EARTH_L, tau)
+    r = series(EARTH_R, tau)
+    return l + math.pi - 0.09033 * ASEC + nutation(t) - 20.4898 * ASEC / r
+
+
+# --- Moon -----------------------------------------------------------------------------------
+
+def dms(d, m, s):
+    return (d * 3600 + m * 60 + s) * ASEC
+
+
+def arg(c0, c1, c2=0.0, c3=0.0, c4=0.0):
+    return [c0, c1 * ASEC, c2 * ASEC, c3 * ASEC, c4 * ASEC]
+
+
+W1 = arg(dms(218, 18, 59.95571), 1732559343.73604, -5.8883, 0.006604, -0.00003169)
+D = arg(dms(297, 51, 0.73512), 1602961601.4603, -5.8681, 0.006595, -0.00003184)
+LP = arg(dms(357, 31, 44.79306), 129596581.0474, -0.5529, 0.000147)
+L = arg(dms(134, 57, 48.28096), 1717915923.4728, 32.3893, 0.051651, -0.00024470)
+F = arg(dms(93, 16, 19.55755), 1739527263.0983, -12.2505, -0.001021, 0.00000417)
+T = arg(dms(100, 27, 59.22059), 129597742.2758)
+ZETA = [W1[0], (1732559343.73604 + 5029.0966) * ASEC, 0, 0, 0]
+PLANETS = [arg(dms(252, 15, 3.25986), 538101628.68898), arg(dms(181, 58, 47.28305), 210664136.43355),
+           T, arg(dms(355, 25, 59.78866), 68905077.59284), arg(dms(34, 21, 5.34212), 10925660.42861),
+           arg(dms(50, 4, 38.89694), 4399609.65932), arg(dms(314, 3, 18.01841), 1542481.19393)]
+NEPTUNE = arg(dms(304, 20, 55.19575), 786550.32074)
+
+
+def lin(p):
+    return p[:2] + [0.0, 0.0, 0.0]
+
+
+def read(n):
+    with open(os.path.join(ROOT, f"data/astronomy/elp2000-82b/ELP{n}"), encoding="ascii") as f:
+        return f.read().splitlines()[1:]
+
+
+def main_problem(n):
+    nu, npr, alpha = 1732559343.18, 129597742.34, 0.0025718813
+    m = npr / nu
+    out = []
+    for line in read(n):
+        i = [int(line[k:k + 3]) for k in range(0, 12, 3)]
+        a = float(line[12:27])
+        b = [float(line[27 + 12 * k:39 + 12 * k]) for k in range(6)]
+        a += (b[0] + 2 * alpha / (3 * m) * b[4]) * (-0.0642 - m * 0.55604) / nu + \
+            (b[1] * -0.08066 + b[2] * 0.01789 + b[3] * -0.12879) / 206264.81
+        if n == 3:
+            a -= 2 * a * 0.55604 / (3 * nu)
+        coeffs = [sum(k * p[j] for k, p in zip(i, (D, LP, L, F))) for j in range(5)]
+        out.append((a, coeffs))
+    return out
+
+
+def perturbations(n):
+    out = []
+    planetary = 10 <= n <= 21
+    for line in read(n):
+        count = 11 if planetary else 5
+        i = [int(line[3 * k:3 * k + 3]) for k in range(count)]
+        phi, a = (float(x) for x in line[3 * count:].split()[:2])
+        if not planetary:
+            basis = [ZETA, lin(D), lin(LP), lin(L), lin(F)]
+        elif n <= 15:
+            basis = PLANETS + [NEPTUNE, lin(D), lin(L), lin(F)]
+        else:
+            basis = PLANETS + [lin(D), lin(LP), lin(L), lin(F)]
+        coeffs = [sum(k * p[j] for k, p in zip(i, basis)) for j in range(5)]
+        coeffs[0] += phi * math.pi / 180
+        out.append((a, coeffs))
+    return out
+
+
+LONGITUDE_FILES = {0: [1, 4, 10, 16, 22, 28, 31], 1: [7, 13, 19, 25], 2: [34]}
+MOON = {p: [t for n in files for t in (main_problem(n) if n == 1 else perturbations(n))]
+        for p, files in LONGITUDE_FILES.items()}
+DISTANCE = main_problem(3)
+
+
+def moon_longitude(t):
+    t2, t3, t4 = t * t, t ** 3, t ** 4
+    v = W1[0] + W1[1] * t + W1[2] * t2 + W1[3] * t3 + W1[4] * t4
+    for p, terms in MOON.items():
+        s = 0.0
+        for a, c in terms:
+            s += a * math.sin(c[0] + c[1] * t + c[2] * t2 + c[3] * t3 + c[4] * t4)
+        v += s * ASEC * t ** p
+    v += (5029.0966 * t + 1.1120 * t2 + 0.000077 * t3 - 0.00002353 * t4) * ASEC
+    r = sum(a * math.cos(c[0] + c[1] * t + c[2] * t2 + c[3] * t3 + c[4] * t4) for a, c in DISTANCE)
+    light_time_centuries = r / 299792.458 / 86400 / 36525
+    # Apparent longitude: light time at the Moon's mean rate (rad per century) and nutation.
+    return v - 8399.7 * light_time_centuries + nutation(t)
+
+
+def solve(function, target, t, rate):
+    for _ in range(8):
+        diff = target - function(t)
+        diff = (diff + math.pi) % TWO_PI - math.pi
+        t += diff / rate
+        if abs(diff) < 1e-7 * ASEC:
+            break
+    return t
+
+
+def main():
+    out_path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tests/data/reference_instants.csv")
+    rows = ["kind,index,td_days"]
+    # Solar terms: every term of every fifth year, 1900-2100.
+    for year in range(1900, 2101, 5):
+        for k in range(24):
+            index = (year - 2000) * 24 + k
+            w = index * math.pi / 12
+            guess = (2451259 - 2451545 + index * 365.2422 / 24) / 36525
+            t = solve(sun_longitude, w % TWO_PI, guess, 628.33)
+            rows.append(f"term,{index},{t * 36525:.8f}")
+    # New moons: every fifth lunation, 1900-2100.
+    elongation = lambda t: moon_longitude(t) - sun_longitude(t)
+    for index in range(-1237, 1237, 5):
+        guess = (2451550.1 - 2451545 + index * 29.530589) / 36525
+        t = solve(elongation, 0.0, guess, 7771.4)
+        rows.append(f"newmoon,{index},{t * 36525:.8f}")
+    with open(out_path, "w", encoding="ascii", newline="\n") as f:
+        f.write("\n".join(rows) + "\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "calendar/MonthCalendar.h"
 #include "calendar/tables/AlmanacTable.h"
 #include "calendar/tables/EraTables.h"
 
@@ -205,6 +206,24 @@ std::string eraText(int year, int gregorianMonth, int lunarMonth) {
     append(eraOfList(tables::kThreeKingdomsEras, year, true));
     append(eraOfList(tables::kEraNotes, year, false));
     return text;
+}
+
+std::string zodiacSign(const MonthCalendar& month, int i) {
+    const DayRecord& r = month.record(i);
+    return zodiacSign(r.day, month.lunarYearOf(r.day).termDays);
+}
+
+AlmanacLine almanacLine(const DayRecord& record) {
+    return almanacLine(record.solarMonthCounter, record.dayCycle);
+}
+
+std::string qinCalendarText(const DayRecord& r) {
+    return qinCalendarText(
+        QinDayFields{r.day, r.yearCounter, r.leapMark, r.lunarMonthName, r.monthSize, r.lunarDayName});
+}
+
+std::string eraText(const MonthCalendar& month, int i) {
+    return eraText(month.year, month.month, month.record(i).lunarMonth);
 }
 
 } // namespace bramblet::calendar

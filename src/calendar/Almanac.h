@@ -81,4 +81,15 @@ std::string qinCalendarText(const QinDayFields& fields);
 /// of lunar month >= 10 to the previous year.
 std::string eraText(int year, int gregorianMonth, int lunarMonth);
 
+struct DayRecord;
+struct MonthCalendar;
+
+/// The forms of a computed month's record i (1-based): the sign from the arrangement holding the
+/// day, the activities of its solar month and cycle day, the Qin date and the eras of the shown
+/// year and month.
+std::string zodiacSign(const MonthCalendar& month, int i);
+AlmanacLine almanacLine(const DayRecord& record);
+std::string qinCalendarText(const DayRecord& record);
+std::string eraText(const MonthCalendar& month, int i);
+
 } // namespace bramblet::calendar

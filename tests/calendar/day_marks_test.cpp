@@ -1,6 +1,8 @@
 // Festival, mark and seasonal texts as computeMonth fills them.
 #include <gtest/gtest.h>
 
+#include "CountingSettingsReader.h"
+
 #include "calendar/Almanac.h"
 #include "calendar/CalendarDate.h"
 #include "calendar/Festivals.h"
@@ -76,20 +78,9 @@ TEST(DayMarks, PlumRainWindowsOf2024) {
     EXPECT_EQ(exits, 1);
 }
 
-class CountingReader : public FestivalSettingsReader {
-public:
-    explicit CountingReader(std::string v) : value(std::move(v)) {}
-    std::string smallNewYear() override {
-        ++reads;
-        return value;
-    }
-    std::string value;
-    int reads = 0;
-};
-
 TEST(DayMarks, NewYearsEveAndTheSmallNewYearSetting) {
     // 2024 had no 30th of the twelfth month: 除夕 on 9 February (廿九), 春节 on the 10th.
-    CountingReader reader("23");
+    CountingSettingsReader reader("23");
     FestivalSettings settings;
     settings.reader = &reader;
     const MonthCalendar feb = month(2024, 2, {}, settings);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CountingSettingsReader.h"
+
 namespace bramblet::calendar {
 namespace {
 
@@ -41,19 +43,6 @@ TEST(SolarFestivals, TableOrderFromYearsAndWeekdayRules) {
     }
 }
 
-class CountingSettings : public FestivalSettingsReader {
-public:
-    explicit CountingSettings(std::string value) : m_value(std::move(value)) {}
-    std::string smallNewYear() override {
-        ++reads;
-        return m_value;
-    }
-    int reads = 0;
-
-private:
-    std::string m_value;
-};
-
 TEST(LunarFestivals, OrdinaryMonthsOnly) {
     EXPECT_EQ(lunarFestival({1, 1, 0, false, true}, nullptr), "春节");
     EXPECT_EQ(lunarFestival({8, 15, 0, false, false}, nullptr), "中秋节");
@@ -71,7 +60,7 @@ TEST(LunarFestivals, LastMonthOfTheYearAndTheSmallNewYearSetting) {
     EXPECT_EQ(lunarFestival({12, 30, 1, false, true}, nullptr), "除夕");
     for (const auto& [setting, day23, day24] : {std::tuple{"", "", "小年"}, std::tuple{"24", "", "小年"},
                                                 std::tuple{"23", "小年", ""}, std::tuple{"x", "", ""}}) {
-        CountingSettings settings(setting);
+        CountingSettingsReader settings(setting);
         EXPECT_EQ(lunarFestival({12, 23, 1, false, true}, &settings), day23) << setting;
         EXPECT_EQ(lunarFestival({12, 24, 1, false, true}, &settings), day24) << setting;
         EXPECT_EQ(lunarFestival({12, 22, 1, false, true}, &settings), "");

@@ -32,6 +32,9 @@ obtained.
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from generated_file import write_if_changed  # noqa: E402
+
 from activities import folk_map
 from classical import BRANCHES, Book, cycle_name
 from crosscheck import compare
@@ -46,6 +49,20 @@ FIXED_LINES = {
     720: ("祭祀.沐浴.余事勿取", "诸事不宜"),
 }
 OFFICER_JI = {"建": "月建", "破": "月破", "平": "平日", "收": "收日", "满": "满日", "闭": "闭日", "开": "开日"}
+
+
+def fill_half(words, other, silent, officer_words, half, stats, notes):
+    """An empty half: the day officer's own words where the rules said nothing, else "无"."""
+    if words:
+        return words
+    if silent:
+        words = [w for w in officer_words if w not in other]
+        if words:
+            stats["fallback " + half] += 1
+            notes.append(half + "取建除本义")
+            return words
+    stats["无 " + half] += 1
+    return ["无"]
 
 
 def derive(data_dir):
@@ -73,24 +90,10 @@ def derive(data_dir):
         if verdict.all_forbidden:
             stats["诸事不宜"] += 1
         else:
-            if not yi:
-                if not verdict.yi_silenced:
-                    yi = [w for w in writer.words(lists.yi[OFFICER_YI[day.officer]]) if w not in ji]
-                    if yi:
-                        stats["fallback 宜"] += 1
-                        notes.append("宜取建除本义")
-                if not yi:
-                    yi = ["无"]
-                    stats["无 宜"] += 1
-            if not ji:
-                if not verdict.ji_silenced and day.officer in OFFICER_JI:
-                    ji = [w for w in writer.words(lists.ji[OFFICER_JI[day.officer]]) if w not in yi]
-                    if ji:
-                        stats["fallback 忌"] += 1
-                        notes.append("忌取建除本义")
-                if not ji:
-                    ji = ["无"]
-                    stats["无 忌"] += 1
+            yi = fill_half(yi, ji, not verdict.yi_silenced, writer.words(lists.yi[OFFICER_YI[day.officer]]),
+                           "宜", stats, notes)
+            officer_ji = lists.ji[OFFICER_JI[day.officer]] if day.officer in OFFICER_JI else []
+            ji = fill_half(ji, yi, not verdict.ji_silenced, writer.words(officer_ji), "忌", stats, notes)
         text = (".".join(yi), ".".join(ji))
         if k + 1 in FIXED_LINES:
             notes.append("fixed line; derived: " + text[0] + " / " + text[1])
@@ -127,15 +130,6 @@ def write_tsv(path, report):
     head = ["line", "month", "day", "officer", "spirits", "forbidding spirits:mode", "rules applied",
             "宜 (all words)", "忌 (all words)", "宜 (table)", "忌 (table)"]
     write_if_changed(path, "\n".join("\t".join(r) for r in [head] + report) + "\n")
-
-
-def write_if_changed(path, text):
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
 
 
 def main(argv):

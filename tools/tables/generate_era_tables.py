@@ -15,8 +15,12 @@ data/eras/PROVENANCE.md).
 """
 
 import csv
+import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from generated_file import write_if_changed  # noqa: E402
 
 LISTS = [("main", "kMainEras"), ("parallel", "kParallelEras"), ("three_kingdoms_ns", "kThreeKingdomsEras"),
          ("note", "kEraNotes")]
@@ -94,16 +98,7 @@ def main(argv):
         out.append("const std::span<const char* const> %s{%sRows};" % (name, name))
     out += ["", "const char* const kEraAttribution = %s;" % c_string(ATTRIBUTION), "",
             "} // namespace bramblet::calendar::tables", ""]
-    text = "\n".join(out)
-    try:
-        with open(argv[2], encoding="utf-8") as f:
-            if f.read() == text:
-                print("rows: " + ", ".join(counts))
-                return 0
-    except FileNotFoundError:
-        pass
-    with open(argv[2], "w", encoding="utf-8") as f:
-        f.write(text)
+    write_if_changed(argv[2], "\n".join(out))
     print("rows: " + ", ".join(counts))
     return 0
 

@@ -12,7 +12,11 @@ nothing is clamped.
 """
 
 import csv
+import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from generated_file import write_if_changed  # noqa: E402
 
 ALPHABET = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
 PROVINCES = ["北京市", "福建省", "安徽省", "甘肃省", "广东省", "广西壮族自治区", "贵州省", "海南省", "河北省",
@@ -67,14 +71,7 @@ def main(argv):
     content = "\n".join(out)
     assert "".join(line.strip()[1:-1] if not line.strip().endswith(";") else line.strip()[1:-2]
                    for line in out[6:6 + len(PROVINCES)]) == text
-    try:
-        with open(argv[2], encoding="utf-8") as f:
-            same = f.read() == content
-    except FileNotFoundError:
-        same = False
-    if not same:
-        with open(argv[2], "w", encoding="utf-8") as f:
-            f.write(content)
+    write_if_changed(argv[2], content)
     print("provinces: %d, places: %d" % (len(PROVINCES), sum(len(v) for v in places.values())))
     return 0
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "calendar/CalendarDate.h"
 #include "calendar/MonthCalendar.h"
 #include "calendar/tables/AlmanacTable.h"
 #include "calendar/tables/EraTables.h"
@@ -36,7 +37,6 @@ constexpr std::size_t kCjkBytes = 3; // every name here is UTF-8 CJK, three byte
 // JD range of the Qin calendar date: 31 October 222 BC to 21 February 104 BC.
 constexpr int kQinFirstJulianDay = 1640641;
 constexpr int kQinLastJulianDay = 1683489;
-constexpr int kJ2000JulianDay = 2451545;
 
 constexpr int floorDiv(long long a, long long b) {
     const long long q = a / b;

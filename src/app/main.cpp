@@ -1,12 +1,30 @@
 // Bramblet: a Chinese-language desktop assistant resident as a side panel.
+#include "app/Application.h"
+#include "app/TestDriver.h"
+#include "app/toolkit/QtUi.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QWidget panel;
-    panel.setWindowTitle(QStringLiteral("Brambletv1.6"));
-    panel.resize(210, 685);
-    panel.show();
-    return app.exec();
+    QApplication qapp(argc, argv);
+    // The panel hides instead of closing; only shutDown ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    bramblet::StartupOptions options =
+        bramblet::StartupOptions::fromCommandLine(QCoreApplication::arguments());
+    bramblet::QtUi qtUi;
+    bramblet::HeadlessUi headlessUi;
+    const bool headless = bramblet::headlessUiRequested();
+    bramblet::Ui& ui = headless ? static_cast<bramblet::Ui&>(headlessUi) : qtUi;
+
+    bramblet::Application app(ui, options);
+    QObject::connect(&app, &bramblet::Application::ended, &qapp, [] { QCoreApplication::exit(0); });
+    if (headless)
+        QObject::connect(&app, &bramblet::Application::panelShown,
+                         [] { bramblet::traceLine("PANEL-SHOWN"); });
+    if (!app.startUp())
+        return 0;
+    if (!options.testCommand.isEmpty() && !bramblet::scheduleTestCommand(app, options.testCommand))
+        return 2;
+    return QApplication::exec();
 }

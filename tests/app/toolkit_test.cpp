@@ -4,8 +4,8 @@
 #include "app/toolkit/QtUi.h"
 #include "support/FakeUi.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,8 +24,8 @@ private slots:
                              << QStringLiteral("万年历数据备份文件(*.bbk) (*.bbk)");
         QTest::newRow("two") << QStringLiteral("文本文件|*.txt|所有文件|*.*|")
                              << QStringLiteral("文本文件 (*.txt);;所有文件 (*.*)");
-        QTest::newRow("multi-pattern") << QStringLiteral("表格|*.xls;*.xlsx")
-                                       << QStringLiteral("表格 (*.xls *.xlsx)");
+        QTest::newRow("multi-pattern")
+            << QStringLiteral("表格|*.xls;*.xlsx") << QStringLiteral("表格 (*.xls *.xlsx)");
         QTest::newRow("empty") << QString() << QString();
     }
     void filterConversion() {
@@ -61,7 +61,8 @@ private slots:
         ui.answerInput(QStringLiteral("abc"));
         ui.answerPath(std::nullopt);
         QVERIFY(ui.ask(QStringLiteral("q1"), QStringLiteral("t")));
-        QCOMPARE(ui.input(QStringLiteral("p"), QStringLiteral("请输入登陆密码："), true), std::optional<QString>("abc"));
+        QCOMPARE(ui.input(QStringLiteral("p"), QStringLiteral("请输入登陆密码："), true),
+                 std::optional<QString>("abc"));
         QVERIFY(!ui.openFile({QStringLiteral("还原数据："), {}, {}, {}}));
         QVERIFY(ui.unscripted().isEmpty());
         QVERIFY(!ui.ask(QStringLiteral("q2"), QStringLiteral("t")));

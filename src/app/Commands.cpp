@@ -1,0 +1,105 @@
+#include "app/Commands.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace bramblet {
+
+const std::array<CommandInfo, kCommandCount>& commandTable() {
+    // clang-format off
+    static const std::array<CommandInfo, kCommandCount> table = {{
+        {1, 0, "记事", "记事(&N)"},
+        {2, 0, "记账", "记帐(&L)"},
+        {3, 0, "通讯簿", "通讯簿(&K)"},
+        {4, 0, "收藏夹", "收藏夹(&T)"},
+        {5, 0, "备忘录", "密码箱与备忘录(&F)"},
+        {6, 0, "万年历", "万年历(&C)"},
+        {7, 0, "日程安排", "日程安排(&D)"},
+        {8, 0, "闹钟", "闹钟定时提醒(&M)"},
+        {9, 0, "网络校时", "网络校时(&T)"},
+        {10, 0, "天气预报", "天气预报(&Y)"},
+        {11, 1, "设置", "设置(&S)"},
+        {12, 1, "创建桌面快捷方式", "桌面快捷方式(&E)"},
+        {13, 1, "创建程序菜单快捷方式", "程序菜单快捷方式(&G)"},
+        {14, 1, "备份数据库", "备份(&B)"},
+        {15, 1, "还原数据库", "还原(&R)"},
+        {16, 1, "压缩数据库", "压缩数据库(&P)"},
+        {17, 1, "升级", "升级(&J)"},
+        {18, 1, "退出", "退出(&Q)"},
+        {19, 2, "更换式样", nullptr},
+        {20, 3, "关于", "关于(&A)"},
+        {21, 3, "帮助主题", "帮助主题(&H)"},
+        {22, 3, "更新说明", "更新说明(&U)"},
+    }};
+    // clang-format on
+    return table;
+}
+
+const CommandInfo* findCommand(int number) {
+    for (const auto& c : commandTable()) {
+        if (c.number == number)
+            return &c;
+    }
+    return nullptr;
+}
+
+const std::vector<int>& trayMenuOrder() {
+    static const std::vector<int> order = {1,  2,
+                                           3,  4,
+                                           5,  kTraySeparator,
+                                           7,  6,
+                                           8,  9,
+                                           10, kTraySeparator,
+                                           11, 12,
+                                           13, 14,
+                                           15, 16,
+                                           17, kTraySeparator,
+                                           20, 21,
+                                           22, kTrayShowPanel,
+                                           18};
+    return order;
+}
+
+bool CommandRegistry::run(int number) const {
+    const auto it = m_handlers.find(number);
+    if (it == m_handlers.end() || !it->second)
+        return false;
+    it->second();
+    return true;
+}
+
+void buildTrayMenu(QMenu& menu, const CommandRegistry& commands, std::function<void()> showPanel) {
+    menu.clear();
+    menu.setObjectName(QStringLiteral("主托盘菜单"));
+    for (int entry : trayMenuOrder()) {
+        if (entry == kTraySeparator) {
+            menu.addSeparator();
+            continue;
+        }
+        if (entry == kTrayShowPanel) {
+            QAction* show = menu.addAction(QStringLiteral("返回主界面"));
+            show->setObjectName(QStringLiteral("返回主界面"));
+            QObject::connect(show, &QAction::triggered, &menu, [showPanel] {
+                if (showPanel)
+                    showPanel();
+            });
+            continue;
+        }
+        const CommandInfo* info = findCommand(entry);
+        QAction* action = menu.addAction(QString::fromUtf8(info->trayCaption));
+        action->setObjectName(QStringLiteral("命令%1").arg(entry));
+        action->setEnabled(commands.has(entry));
+        QObject::connect(action, &QAction::triggered, &menu, [&commands, entry] { commands.run(entry); });
+    }
+}
+
+void updateTrayMenu(QMenu& menu, const CommandRegistry& commands, bool panelVisible) {
+    if (QAction* show = menu.findChild<QAction*>(QStringLiteral("返回主界面")))
+        show->setVisible(!panelVisible);
+    for (const auto& command : commandTable()) {
+        if (QAction* action = menu.findChild<QAction*>(QStringLiteral("命令%1").arg(command.number)))
+            action->setEnabled(commands.has(command.number));
+    }
+}
+
+} // namespace bramblet

@@ -1,0 +1,16 @@
+#pragma once
+// loadSettings for the running program: the application's side of SettingsHost (the
+// panel's place and padlock, the global hotkeys) and what follows a newer database.
+
+namespace bramblet {
+
+struct AppContext;
+
+/// Runs loadSettings into ctx.settings. For a database made by a newer version it gives
+/// up the instance claim, shows the message and returns false: the caller ends.
+bool applySettings(AppContext& ctx);
+
+/// Unregisters both hotkeys; their ids go back to 0.
+void unregisterHotkeys(AppContext& ctx);
+
+} // namespace bramblet

@@ -1,0 +1,106 @@
+#include "app/TestDriver.h"
+
+#include "app/Application.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace bramblet {
+namespace {
+
+std::optional<QString> fromEnvironment(const char* name) {
+    if (!qEnvironmentVariableIsSet(name))
+        return std::nullopt;
+    return qEnvironmentVariable(name);
+}
+
+void traceCall(const char* kind, const QString& title, const QString& text) {
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    traceLine(QStringLiteral("UI %1|%2|%3").arg(QLatin1String(kind), title, flat));
+}
+
+long residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+void traceLine(const QString& line) {
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+bool headlessUiRequested() {
+    return qEnvironmentVariable("BRAMBLET_TEST_UI") == QStringLiteral("headless");
+}
+
+void HeadlessUi::message(const QString& text, const QString& title, MsgIcon, QWidget*) {
+    traceCall("message", title, text);
+}
+
+bool HeadlessUi::ask(const QString& text, const QString& title, MsgIcon, QWidget*) {
+    traceCall("ask", title, text);
+    return qEnvironmentVariable("BRAMBLET_TEST_ASK") == QStringLiteral("yes");
+}
+
+void HeadlessUi::notice(const QString& text, const QString& title, MsgIcon, int, QWidget*) {
+    traceCall("notice", title, text);
+}
+
+std::optional<QString> HeadlessUi::input(const QString& prompt, const QString& title, bool, const QString&,
+                                         QWidget*) {
+    traceCall("input", title, prompt);
+    return fromEnvironment("BRAMBLET_TEST_INPUT");
+}
+
+std::optional<QString> HeadlessUi::openFile(const FileDialogSpec& spec, QWidget*) {
+    traceCall("openFile", spec.title, spec.initialFolder);
+    return fromEnvironment("BRAMBLET_TEST_PATH");
+}
+
+std::optional<QString> HeadlessUi::saveFile(const FileDialogSpec& spec, QWidget*) {
+    traceCall("saveFile", spec.title, spec.defaultName);
+    return fromEnvironment("BRAMBLET_TEST_PATH");
+}
+
+std::optional<QString> HeadlessUi::chooseFolder(const QString& prompt, const QString& initialFolder,
+                                                QWidget*) {
+    traceCall("chooseFolder", prompt, initialFolder);
+    return fromEnvironment("BRAMBLET_TEST_PATH");
+}
+
+bool scheduleTestCommand(Application& app, const QString& command) {
+    static const QMap<QString, int> numbers = {
+        {QStringLiteral("backup"), 14}, {QStringLiteral("restore"), 15}, {QStringLiteral("compact"), 16}};
+    if (command == QStringLiteral("report")) {
+        QTimer::singleShot(0, &app, [&app] {
+            traceLine(QStringLiteral("REPORT rss_kb=%1").arg(residentKilobytes()));
+            app.shutDown();
+        });
+        return true;
+    }
+    if (!numbers.contains(command))
+        return false;
+    const int number = numbers.value(command);
+    QTimer::singleShot(0, &app, [&app, number] {
+        traceLine(QStringLiteral("TEST-COMMAND-BEGIN"));
+        app.commands().run(number);
+        traceLine(QStringLiteral("TEST-COMMAND-DONE"));
+        app.shutDown();
+    });
+    return true;
+}
+
+} // namespace bramblet

@@ -1,0 +1,24 @@
+#pragma once
+// Conversion between the UTF-8 used inside the program and the GBK code page of the
+// stored formats (the password-field cipher, the data-file key, text imports and exports).
+
+#include <string>
+#include <string_view>
+
+namespace bramblet {
+
+/// UTF-8 to GBK bytes. Characters outside GBK are written in GB18030 (a superset whose
+/// bytes for every GBK character are the same), so no text is ever lost.
+std::string utf8ToGbk(std::string_view utf8);
+
+/// GBK (GB18030) bytes to UTF-8; a byte sequence that is not valid becomes U+FFFD.
+std::string gbkToUtf8(std::string_view gbk);
+
+/// The leading decimal number of a text as the stored format reads it: blanks skipped,
+/// an optional sign, digits, an optional fraction and exponent; "12abc" gives 12, "" or
+/// "abc" gives 0.
+double leadingNumber(std::string_view text);
+/// As leadingNumber, truncated towards zero to an integer.
+long long leadingInteger(std::string_view text);
+
+} // namespace bramblet

@@ -69,10 +69,20 @@ TEST(HistoricalCalendar, MonthStartsAndLeapMonthsFrom619To1959) {
         }
     }
     EXPECT_GT(checked, 16000);
-    // Known differences, all in the mean-term era: the calendars then in use placed three leap
-    // months one month earlier than the rule "the first month without a principal term" does
-    // with the mean terms (AD 725 闰十二月 for the engine's 闰正月, 1162 闰二月 for 闰三月,
-    // 1186 闰七月 for 闰八月). Every month start agrees.
+    // Known differences, all in the mean-term era (terms from the fitted mean-term table until
+    // 1645, no term corrections before then): the calendars then in use placed three leap months
+    // one month earlier than the rule "the first month without a principal term" does with the
+    // table's terms. Every month start agrees, and the engine applies the rule as given (checked
+    // by hand from the table and the historical month starts); the table decides:
+    // - 1162 闰二月 (engine 闰三月) and 1186 闰七月 (engine 闰八月): the table puts the principal
+    //   term of the historical leap month on that month's last day at 23:36 (谷雨 1162-04-15) and
+    //   23:32 (秋分 1186-09-14); the calendars of the time had it half an hour later, after
+    //   midnight, in the next month. One mean term length serves 1136-1191, across three
+    //   calendars, and cannot carry their minutes.
+    // - 725 闰十二月 (engine 闰正月): the table's 雨水 falls on 725-02-16 at 23:39, inside the
+    //   month from 725-01-19 that the calendar of the time (麟德历) made the leap month; with the
+    //   table's terms the first month without a principal term is the one from 725-02-18 (春分
+    //   falls on 03-19, the next month's first day).
     const std::vector<std::string> expected = {"725-1-19",  "725-2-18",  "1162-3-18",
                                                "1162-4-16", "1186-8-17", "1186-9-15"};
     EXPECT_EQ(leapDifferences, expected);

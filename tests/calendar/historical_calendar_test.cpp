@@ -3,6 +3,8 @@
 // Observatory's tables from 1912).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -86,4 +88,75 @@ TEST(HistoricalCalendar, MonthStartsAndLeapMonthsFrom619To1959) {
     const std::vector<std::string> expected = {"725-1-19",  "725-2-18",  "1162-3-18",
                                                "1162-4-16", "1186-8-17", "1186-9-15"};
     EXPECT_EQ(leapDifferences, expected);
+}
+
+namespace {
+
+/// A sample of month beginnings 105 BC - AD 618 (tests/data/README.md): per Chinese year the first
+/// days of months 1..12 and of the leap month, counted from 1 January (Julian) = 1.
+struct SampledYear {
+    int year;
+    std::array<int, 12> monthStarts;
+    int leapStart, leapMonth; ///< 0, 0 without a leap month
+};
+
+std::vector<SampledYear> readSampledYears() {
+    std::ifstream in(BRAMBLET_SOURCE_DIR "/tests/data/historical_months_sample_104bc_618.csv");
+    std::vector<SampledYear> years;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::stringstream ss(line);
+        std::string field;
+        std::vector<int> v;
+        while (std::getline(ss, field, ','))
+            v.push_back(std::stoi(field));
+        SampledYear y{v[0], {}, v[13], v[14]};
+        std::copy(v.begin() + 1, v.begin() + 13, y.monthStarts.begin());
+        years.push_back(y);
+    }
+    return years;
+}
+
+/// April 237 to January 240: the calendar then in use numbered the months one higher (the engine
+/// gives those names; the sample numbers months by the later rule).
+bool renamedMonths237(int day) {
+    return day + kJ2000JulianDay >= 1807724 && day + kJ2000JulianDay <= 1808728;
+}
+
+} // namespace
+
+// The mean-lunation regime (and the start of the corrected one) against a published table of the
+// calendars in use: every month start of the sampled years, its number and leap mark.
+TEST(HistoricalCalendar, SampledMonthStartsFrom104BCTo618) {
+    const std::vector<SampledYear> years = readSampledYears();
+    ASSERT_GT(years.size(), 400u);
+    LunarYear cache;
+    int checked = 0;
+    std::vector<std::string> differences;
+    for (const SampledYear& y : years) {
+        const int jan1 = dayNumber(y.year, 1, 1);
+        for (int k = 0; k <= 12; ++k) {
+            const bool leap = k == 12;
+            if (leap && y.leapMonth == 0)
+                continue;
+            const int day = jan1 + (leap ? y.leapStart : y.monthStarts[static_cast<std::size_t>(k)]) - 1;
+            const int number = leap ? y.leapMonth : k + 1;
+            const CalendarDate d = dateOfDayNumber(day);
+            const MonthCalendar month = computeMonth(d.year, d.month, cache);
+            const DayRecord& r = month.records[static_cast<std::size_t>(day - month.firstDay)];
+            ++checked;
+            const bool sameName =
+                renamedMonths237(day) || (r.lunarMonth == number && r.leapMark.empty() != leap);
+            if (r.lunarDay != 1 || !sameName)
+                differences.push_back(std::to_string(d.year) + "-" + std::to_string(d.month) + "-" +
+                                      std::to_string(d.day));
+        }
+    }
+    EXPECT_GT(checked, 5000);
+    // Known differences, from the fitted mean lunations: in 104 BC, the year the Taichu calendar
+    // was adopted, the second to fourth months begin a day earlier than in the calendar used, and
+    // so does the third month of AD 278.
+    const std::vector<std::string> expected = {"-103-3-24", "-103-4-23", "-103-5-22", "278-4-10"};
+    EXPECT_EQ(differences, expected);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -159,4 +160,53 @@ TEST(HistoricalCalendar, SampledMonthStartsFrom104BCTo618) {
     // so does the third month of AD 278.
     const std::vector<std::string> expected = {"-103-3-24", "-103-4-23", "-103-5-22", "278-4-10"};
     EXPECT_EQ(differences, expected);
+}
+
+namespace {
+
+struct OfficialMonth {
+    int day; ///< J2000 day number of the first day
+    int month;
+    bool leap;
+};
+
+std::vector<OfficialMonth> readOfficialMonths() {
+    std::ifstream in(BRAMBLET_SOURCE_DIR "/tests/data/hko_month_starts.csv");
+    std::vector<OfficialMonth> months;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        int y = 0, m = 0, d = 0, month = 0, leap = 0;
+        if (std::sscanf(line.c_str(), "%d-%d-%d,%d,%d", &y, &m, &d, &month, &leap) == 5)
+            months.push_back({dayNumber(y, m, d), month, leap == 1});
+    }
+    return months;
+}
+
+} // namespace
+
+// Every month of the official calendar (Hong Kong Observatory's conversion tables, see
+// tests/data/README.md for the years the fixture holds): its first day, number, leap mark and,
+// where the next month follows in the fixture, its length.
+TEST(OfficialCalendar, MonthStartsAndLeapMonthsAsPublished) {
+    const std::vector<OfficialMonth> months = readOfficialMonths();
+    ASSERT_GT(months.size(), 50u);
+    LunarYear cache;
+    std::vector<std::string> differences;
+    for (std::size_t i = 0; i < months.size(); ++i) {
+        const OfficialMonth& m = months[i];
+        const CalendarDate d = dateOfDayNumber(m.day);
+        const MonthCalendar month = computeMonth(d.year, d.month, cache);
+        const DayRecord& r = month.records[static_cast<std::size_t>(m.day - month.firstDay)];
+        bool same = r.lunarDay == 1 && r.lunarMonth == m.month && r.leapMark.empty() != m.leap;
+        if (i + 1 < months.size()) {
+            const int length = months[i + 1].day - m.day;
+            if (length == 29 || length == 30)
+                same = same && r.monthSize == (length == 30 ? "大" : "小");
+        }
+        if (!same)
+            differences.push_back(std::to_string(d.year) + "-" + std::to_string(d.month) + "-" +
+                                  std::to_string(d.day));
+    }
+    EXPECT_EQ(differences, std::vector<std::string>{});
 }

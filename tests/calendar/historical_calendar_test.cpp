@@ -10,6 +10,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calendar/CalendarDate.h"
 #include "calendar/MonthCalendar.h"
@@ -18,14 +20,10 @@ using namespace bramblet::calendar;
 
 namespace {
 
-struct HistoricalMonth {
-    int month;
-    bool leap;
-};
-
-std::map<int, HistoricalMonth> readMonths() {
-    std::ifstream in(BRAMBLET_SOURCE_DIR "/data/historical/months_619_1959.csv");
-    std::map<int, HistoricalMonth> months;
+/// The rows of a CSV file of integers, after its header line.
+std::vector<std::vector<int>> readIntegerRows(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::vector<int>> rows;
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
@@ -34,8 +32,21 @@ std::map<int, HistoricalMonth> readMonths() {
         std::vector<int> v;
         while (std::getline(ss, field, ','))
             v.push_back(std::stoi(field));
-        months[v[0] - kJ2000JulianDay] = {v[5], v[6] == 1};
+        rows.push_back(std::move(v));
     }
+    return rows;
+}
+
+struct HistoricalMonth {
+    int month;
+    bool leap;
+};
+
+std::map<int, HistoricalMonth> readMonths() {
+    std::map<int, HistoricalMonth> months;
+    for (const std::vector<int>& v :
+         readIntegerRows(BRAMBLET_SOURCE_DIR "/data/historical/months_619_1959.csv"))
+        months[v[0] - kJ2000JulianDay] = {v[5], v[6] == 1};
     return months;
 }
 
@@ -102,16 +113,9 @@ struct SampledYear {
 };
 
 std::vector<SampledYear> readSampledYears() {
-    std::ifstream in(BRAMBLET_SOURCE_DIR "/tests/data/historical_months_sample_104bc_618.csv");
     std::vector<SampledYear> years;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::stringstream ss(line);
-        std::string field;
-        std::vector<int> v;
-        while (std::getline(ss, field, ','))
-            v.push_back(std::stoi(field));
+    for (const std::vector<int>& v :
+         readIntegerRows(BRAMBLET_SOURCE_DIR "/tests/data/historical_months_sample_104bc_618.csv")) {
         SampledYear y{v[0], {}, v[13], v[14]};
         std::copy(v.begin() + 1, v.begin() + 13, y.monthStarts.begin());
         years.push_back(y);

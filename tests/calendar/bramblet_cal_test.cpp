@@ -31,8 +31,19 @@ CommandResult run(const std::string& args) {
 } // namespace
 
 TEST(BrambletCal, BadArgumentsGiveStatusTwo) {
-    for (const char* args : {"", "abc", "2000 13", "2000 0", "10001", "-4600 1", "2000 1 2", "--bogus 2000"})
+    for (const char* args :
+         {"", "abc", "2000 13", "2000 0", "10001", "-4600 1", "2000 1 2", "--bogus 2000", "-- --json 2000"})
         EXPECT_EQ(run(args).status, 2) << args;
+}
+
+TEST(BrambletCal, OutputEndsWithANewlineAndNegativeYearsMayFollowDoubleDash) {
+    for (const char* args : {"2000 1", "2000", "--json 2000 2", "-- -103 1", "--json -- -4599 1"}) {
+        const CommandResult r = run(args);
+        ASSERT_EQ(r.status, 0) << args;
+        ASSERT_FALSE(r.out.empty()) << args;
+        EXPECT_EQ(r.out.back(), '\n') << args;
+    }
+    EXPECT_EQ(run("-- -103 1").out, run("-103 1").out);
 }
 
 TEST(BrambletCal, JsonMonthHasTheDayObjects) {

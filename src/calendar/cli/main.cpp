@@ -17,7 +17,7 @@ using namespace bramblet::calendar;
 namespace {
 
 constexpr const char* kUsage =
-    "用法: bramblet-cal [--json] [--lunar-year] [--place 省 地点] 年 [月]\n"
+    "用法: bramblet-cal [--json] [--lunar-year] [--place 省 地点] [--] 年 [月]\n"
     "  年: -4599 至 10000（天文纪年，0 为公元前1年）；月: 1 至 12，省略时输出全年\n"
     "  --json        输出日记录的 JSON 数组\n"
     "  --lunar-year  干支按农历年月（默认按节气）\n"
@@ -43,9 +43,17 @@ int main(int argc, char** argv) {
     SexagenaryMode mode = SexagenaryMode::BySolarTerms;
     std::vector<int> numbers;
     RiseSetPlace place = defaultRiseSetPlace();
+    bool options = true; // "--" ends the options, as usual; a negative year needs none
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--json")
+        if (!options) {
+            if (const auto n = parseInt(arg))
+                numbers.push_back(*n);
+            else
+                return usage();
+        } else if (arg == "--")
+            options = false;
+        else if (arg == "--json")
             json = true;
         else if (arg == "--place") {
             if (i + 2 >= argc)

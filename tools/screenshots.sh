@@ -113,6 +113,27 @@ save() {
     echo "saved $OUT/$name.png"
 }
 
+# wait_window TITLE: waits until a window titled TITLE (exactly) is shown.
+wait_window() {
+    for _ in $(seq 50); do
+        if xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; then
+            sleep 0.5
+            return 0
+        fi
+        sleep 0.2
+    done
+    echo "no window titled $1" >&2
+    exit 1
+}
+
+# save_window TITLE NAME: the window titled TITLE with its frame as NAME.png.
+save_window() {
+    wait_window "$1"
+    sleep 0.4
+    import -frame -window "$(xdotool search --onlyvisible --name "^$1\$" | head -1)" "$OUT/$2.png"
+    echo "saved $OUT/$2.png"
+}
+
 # --- Shots -------------------------------------------------------------------------------
 
 # A Monday: weekday colours; the sample data marks today with a note, a schedule and two

@@ -3,9 +3,59 @@
 #include "artwork/Artwork.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QIconEngine>
 #include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <map>
 
 namespace bramblet {
+namespace {
+
+/// Renders an SVG picture when a size is first asked for, instead of every size up front
+/// (22 commands at five sizes cost more than the rest of start-up).
+class LazySvgIconEngine : public QIconEngine {
+public:
+    explicit LazySvgIconEngine(QString path) : m_path(std::move(path)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const auto key = std::make_tuple(size.width(), size.height(), int(mode));
+        if (const auto it = m_cache.find(key); it != m_cache.end())
+            return it->second;
+        QPixmap picture = artwork::pixmap(m_path, size);
+        if (mode == QIcon::Disabled && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            picture = QApplication::style()->generatedIconPixmap(QIcon::Disabled, picture, &option);
+        }
+        m_cache.emplace(key, picture);
+        return picture;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+        picture.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, picture);
+    }
+    QIconEngine* clone() const override { return new LazySvgIconEngine(*this); }
+
+private:
+    QString m_path;
+    std::map<std::tuple<int, int, int>, QPixmap> m_cache;
+};
+
+} // namespace
+
+QIcon commandIcon(int number) {
+    static std::map<int, QIcon> icons;
+    auto it = icons.find(number);
+    if (it == icons.end())
+        it = icons.emplace(number, QIcon(new LazySvgIconEngine(artwork::commandIconPath(number)))).first;
+    return it->second;
+}
 
 const std::array<CommandInfo, kCommandCount>& commandTable() {
     // clang-format off
@@ -88,7 +138,7 @@ void buildTrayMenu(QMenu& menu, const CommandRegistry& commands, std::function<v
             continue;
         }
         const CommandInfo* info = findCommand(entry);
-        QAction* action = menu.addAction(artwork::commandIcon(entry), QString::fromUtf8(info->trayCaption));
+        QAction* action = menu.addAction(commandIcon(entry), QString::fromUtf8(info->trayCaption));
         action->setObjectName(QStringLiteral("命令%1").arg(entry));
         action->setEnabled(commands.has(entry));
         QObject::connect(action, &QAction::triggered, &menu, [&commands, entry] { commands.run(entry); });

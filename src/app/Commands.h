@@ -4,6 +4,7 @@
 // by number as modules arrive (CommandRegistry); a command without a handler is shown
 // disabled.
 
+#include <QIcon>
 #include <QString>
 
 #include <array>
@@ -25,6 +26,11 @@ struct CommandInfo {
 inline constexpr int kCommandCount = 22;
 const std::array<CommandInfo, kCommandCount>& commandTable();
 const CommandInfo* findCommand(int number);
+
+/// The command's icon, drawn from its picture only at the sizes and modes really shown (the
+/// tray menu's 16 pixels when it first opens, the command list's 32) and kept for the next
+/// time. The same icon object serves every caller.
+QIcon commandIcon(int number);
 
 /// The roll-up menu's group captions.
 inline constexpr std::array<const char*, 4> kGroupCaptions = {"日常操作", "程序管理", "时钟日历", "帮    助"};

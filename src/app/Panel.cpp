@@ -39,13 +39,6 @@ const QColor kHeaderTop(133, 73, 168);
 const QColor kHeaderBottom(79, 36, 104);
 const QColor kBody(247, 245, 239);
 
-QFont pixelFont(int pixels, bool bold = false) {
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel* headerLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
                     const char* colour) {
     auto* label = new QLabel(text, parent);

@@ -77,13 +77,14 @@ CommandList::CommandList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setFont(songFont());
-    setStyleSheet(QStringLiteral(
-        "QListWidget { background: #ffffff; outline: 0; }"
-        "QScrollBar:vertical { background: #f7f5ef; width: 9px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: #c5cbd4; border-radius: 4px; min-height: 24px; margin: 1px; }"
-        "QScrollBar::handle:vertical:hover { background: #98a1ae; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    setStyleSheet(
+        QStringLiteral("QListWidget { background: #ffffff; outline: 0; }"
+                       "QScrollBar:vertical { background: #f7f5ef; width: 9px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: #c5cbd4; border-radius: 4px; min-height: "
+                       "24px; margin: 1px; }"
+                       "QScrollBar::handle:vertical:hover { background: #98a1ae; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
 }
 
 void CommandList::fill(int group, const CommandRegistry& commands) {
@@ -91,7 +92,7 @@ void CommandList::fill(int group, const CommandRegistry& commands) {
     for (const auto& command : commandTable()) {
         if (command.group != group)
             continue;
-        auto* item = new QListWidgetItem(artwork::commandIcon(command.number),
+        auto* item = new QListWidgetItem(bramblet::commandIcon(command.number),
                                          QString::fromUtf8(command.caption), this);
         item->setData(kCommandRole, command.number);
         item->setSizeHint(QSize(0, kRowHeight));

@@ -1,7 +1,9 @@
 #include "views/PanelDisplays.h"
 
 #include "artwork/Artwork.h"
+#include "calendar/Almanac.h"
 #include "calendar/CalendarDate.h"
+#include "calendar/Festivals.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -18,30 +20,18 @@ namespace {
 namespace art = bramblet::artwork;
 using calendar::DayRecord;
 
-// The sexagenary names the displays need. The almanac module of the calendar engine names
-// them too; these few lists keep the panel independent of it.
-constexpr const char* kStems[] = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸"};
-constexpr const char* kBranches[] = {"子", "丑", "寅", "卯", "辰", "巳", "午", "未", "申", "酉", "戌", "亥"};
-constexpr const char* kAnimals[] = {"鼠", "牛", "虎", "兔", "龙", "蛇", "马", "羊", "猴", "鸡", "狗", "猪"};
-constexpr const char* kWeekdayNames[] = {"日", "一", "二", "三", "四", "五", "六"};
-
-int residue(int value, int modulus) {
-    return ((value % modulus) + modulus) % modulus;
-}
-
 QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-QString weekdayName(int weekday) {
-    return QString::fromUtf8(kWeekdayNames[residue(weekday, 7)]);
+QString weekdayText(const DayRecord& r) {
+    return QStringLiteral("星期") + text(calendar::weekdayName(r.weekday));
 }
 
 /// "农历己卯[兔]年"
 QString lunarYearText(const DayRecord& r) {
-    return QStringLiteral("农历") + QString::fromUtf8(kStems[residue(r.yearCounter, 10)]) +
-           QString::fromUtf8(kBranches[residue(r.yearCounter, 12)]) + QStringLiteral("[") +
-           QString::fromUtf8(kAnimals[residue(r.yearCounter, 12)]) + QStringLiteral("]年");
+    return QStringLiteral("农历") + text(calendar::yearStemBranch(r.yearCounter)) + QStringLiteral("[") +
+           text(calendar::zodiacAnimal(r.yearCounter)) + QStringLiteral("]年");
 }
 
 /// "闰二月" and the rest of the lunar date: leapMark + month name + "月" (+ size) + " " + day name.
@@ -107,13 +97,6 @@ QString firstDayName(const std::string& count) {
     return t.endsWith(QStringLiteral("第1天")) ? t.left(2) : QString();
 }
 
-QFont pixelFont(int pixels, bool bold = false) {
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 // Text rows of the clock faces: the top of each row from the top of the face, and its size.
 struct ClockRow {
     int top;
@@ -165,8 +148,20 @@ TodayCalendar computeToday(const LocalDateTime& now, const calendar::CalendarMar
     calendar::LunarYear lunarYear; // our own cache: the shared one stays with the calendar window
     calendar::computeMonth(state, marks, festivals, lunarYear, today.month);
     today.index = std::clamp(now.day, 1, std::max(1, today.month.dayCount));
+    // Every entry that applies, not only the last of each kind that the day record keeps.
+    const DayRecord& r = today.record();
+    const calendar::MarkDay day{calendar::dayNumberToDayValue(r.day),
+                                now.year,
+                                now.month,
+                                today.month.displayDay(today.index),
+                                r.weekday,
+                                r.lunarMonth,
+                                r.lunarDay,
+                                !r.leapMark.empty(),
+                                today.month.displayDay(today.month.dayCount)};
     for (const auto& entry : marks.anniversaries) {
-        if (anniversaryApplies(entry, today.record(), now.month, now.day))
+        const calendar::AnniversaryTexts applied = calendar::anniversaryTexts({entry}, day);
+        if (!applied.anniversary.empty() || !applied.lunarAnniversary.empty())
             today.anniversaryNames.push_back(entry.name);
     }
     return today;
@@ -201,7 +196,7 @@ LabelStackTexts labelStackTexts(const TodayCalendar& today) {
     LabelStackTexts t;
     t.yearMonth = QStringLiteral("公元%1年%2月").arg(today.now.year).arg(today.now.month);
     t.day = QString::number(today.now.day);
-    t.weekday = QStringLiteral("星期") + weekdayName(r.weekday);
+    t.weekday = weekdayText(r);
     const QString festival = withoutYears(text(r.solarFestivalFull));
     if (!festival.isEmpty())
         t.weekday += QStringLiteral(" ") + festival;
@@ -233,7 +228,7 @@ ClockTexts clockTexts(const TodayCalendar& today, int style) {
     }
     ClockTexts t;
     t.date = dateText(today.now.year, today.now.month, today.now.day);
-    t.weekday = QStringLiteral("星期") + weekdayName(r.weekday);
+    t.weekday = weekdayText(r);
     if (!extra.isEmpty())
         t.weekday += QStringLiteral(" ") + extra;
     t.lunarYear = lunarYearText(r);
@@ -247,6 +242,13 @@ HandAngles handAngles(int hour, int minute, int second) {
     a.minute = static_cast<int>(std::lround((minute + second / 60.0) * 6.0));
     a.second = second * 6;
     return a;
+}
+
+QFont pixelFont(int pixels, bool bold) {
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
 }
 
 QString clockText(const LocalDateTime& now) {

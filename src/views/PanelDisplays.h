@@ -12,6 +12,7 @@
 #include "data/Clock.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -49,11 +50,6 @@ struct TodayCalendar {
 /// Computes today's month for the date of `now`.
 TodayCalendar computeToday(const LocalDateTime& now, const calendar::CalendarMarkLists& marks,
                            const DisplaySettings& settings);
-
-/// Whether an anniversary entry applies to a day: 方式 1 by Gregorian month and day, 方式 2 by
-/// lunar month and day outside leap months; never before its 起始日期值.
-bool anniversaryApplies(const calendar::AnniversaryMark& entry, const calendar::DayRecord& day, int month,
-                        int dayOfMonth);
 
 /// The picture of today's mark icon (画板1) for a day with schedules, a note or both; empty
 /// when the day has neither (the icon is then hidden).
@@ -94,6 +90,9 @@ struct HandAngles {
     friend bool operator==(const HandAngles&, const HandAngles&) = default;
 };
 HandAngles handAngles(int hour, int minute, int second);
+
+/// A font of `pixels` pixels: the panel's layout is in pixels, whatever the screen's resolution.
+QFont pixelFont(int pixels, bool bold = false);
 
 /// "09:05:00", the clock text of style 0.
 QString clockText(const LocalDateTime& now);

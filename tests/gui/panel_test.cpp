@@ -151,6 +151,13 @@ private slots:
         clickRow(5, Qt::LeftButton, 10); // selects only
         QCOMPARE(calendar, 0);
         QVERIFY(list.item(5)->isSelected());
+        // Owner-drawn: the selected row in the selection colour, the others on white.
+        const QImage rows = list.viewport()->grab().toImage();
+        const int right = list.viewport()->width() - 3;
+        QCOMPARE(QColor(rows.pixel(right, list.visualItemRect(list.item(5)).center().y())),
+                 QColor(253, 200, 38));
+        QCOMPARE(QColor(rows.pixel(right, list.visualItemRect(list.item(4)).center().y())),
+                 QColor(Qt::white));
         clickRow(5, Qt::LeftButton, 100); // selected row, away from the icon
         QCOMPARE(calendar, 0);
         clickRow(5, Qt::LeftButton, 10); // selected row, on the icon

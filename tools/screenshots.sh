@@ -136,9 +136,10 @@ save_window() {
 
 # --- Shots -------------------------------------------------------------------------------
 
-# A Monday: weekday colours; the sample data marks today with a note, a schedule and two
-# anniversaries (one Gregorian, one lunar).
-WEEKDAY=2024-06-10T10:08:37
+# A Monday: weekday colours; at a quarter past nine the clock's hands stay clear of the text
+# rows. The sample data marks the day with a note, a schedule and two anniversaries (one
+# Gregorian, one lunar).
+WEEKDAY=2024-06-10T09:15:42
 
 shot_panel_daily() {
     start_program "$WEEKDAY"

@@ -59,7 +59,8 @@ QFont songFont() {
     // 宋体 where it is installed; otherwise the system's Chinese font.
     font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"),
                       QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPixelSize(14);
+    // The longest caption (创建程序菜单快捷方式) still fits at the minimum width.
+    font.setPixelSize(13);
     return font;
 }
 

@@ -155,13 +155,25 @@ private slots:
         for (const QString& name : anniversaries)
             today.anniversaryNames.push_back(name.toStdString());
         QCOMPARE(labelStackTexts(today).anniversary, expected);
+    }
 
-        // An empty label is hidden and takes no room.
+    void emptyAnniversaryLabelTakesNoRoom() {
+        TodayCalendar today = madeUpDay(at(2024, 7, 15));
         PanelDisplays displays;
         displays.resize(198, 400);
-        displays.drawPanelStyle(0, today);
         auto* label = displays.findChild<QLabel*>(QStringLiteral("纪念日标签"));
-        QCOMPARE(label->isHidden(), expected.isEmpty());
+        today.anniversaryNames = {"结婚纪念日"};
+        displays.drawPanelStyle(0, today);
+        QVERIFY(!label->isHidden());
+        const int withLabel = displays.labelHost()->height();
+        today.anniversaryNames.clear();
+        displays.drawPanelStyle(0, today);
+        QVERIFY(label->isHidden());
+        QVERIFY(displays.labelHost()->height() < withLabel);
+        // Centred in the displays' area.
+        const QRect host = displays.labelHost()->geometry();
+        QVERIFY(std::abs(host.center().x() - 198 / 2) <= 1);
+        QVERIFY(std::abs(host.center().y() - 400 / 2) <= 1);
     }
 
     void festivalOnBothStyles() {

@@ -9,6 +9,12 @@ namespace bramblet {
 
 struct AppContext;
 
+/// The two detail pages of the perpetual calendar window.
+enum class CalendarPage { Calendar, Notes }; // 日 历, 安排与记事
+
+/// The two searches of the window "记事吉日查询".
+enum class DayQueryMode { AuspiciousDays, Notes }; // 吉日查询, 记事查询
+
 struct AppHooks {
     /// Start-up steps 15-17: the calendar tables, today's month and today's mark icon.
     std::function<void(AppContext&)> prepareCalendar;
@@ -28,6 +34,30 @@ struct AppHooks {
     std::function<void(AppContext&)> settingsReloaded;
     /// The login gate unlocked the panel (the calendar window refreshes its day text).
     std::function<void(AppContext&)> unlocked;
+
+    // Links between windows of different modules. Each is set by the side that serves it; a
+    // command whose link is empty is shown disabled.
+
+    /// The login gate, for module windows (set by the application): true when unlocked.
+    std::function<bool(AppContext&)> loginGate;
+    /// A module window of the login-guarded list is being destroyed (set by the panel).
+    std::function<void(AppContext&)> relockIfIdle;
+    /// Shows the perpetual calendar on a day (astronomical year) and page, opening it when
+    /// closed (set by the calendar window).
+    std::function<void(AppContext&, int year, int month, int day, CalendarPage page)> showCalendarDay;
+    /// The panel's mark icon was clicked: today in the calendar window, on the given page.
+    std::function<void(AppContext&, CalendarPage page)> showCalendarToday;
+    /// Notes, anniversaries, schedules or calendar settings changed: an open calendar window
+    /// recomputes and redraws its month (set by the calendar window).
+    std::function<void(AppContext&)> refreshCalendarWindow;
+    /// "记事编辑" in mode "快捷添加修改" for the calendar's current day (set by the notes module).
+    std::function<void(AppContext&)> openQuickNoteEditor;
+    /// "添加纪念日" (set by the anniversary window).
+    std::function<void(AppContext&)> openAnniversaries;
+    /// "日程安排与提醒" in the mode used when opened from the calendar (set by the schedule module).
+    std::function<void(AppContext&)> openSchedulesFromCalendar;
+    /// "记事吉日查询" as the auspicious-day or the note query (set by the query window).
+    std::function<void(AppContext&, DayQueryMode mode)> openDayQuery;
 };
 
 /// Runs a hook if it is set.

@@ -1,12 +1,14 @@
 #include "views/CalendarWindow.h"
 
 #include "app/AppContext.h"
+#include "calendar/Almanac.h"
+#include "calendar/Locations.h"
+#include "calendar/RiseSet.h"
 #include "app/toolkit/Ui.h"
 #include "artwork/Artwork.h"
 #include "data/Clock.h"
 #include "data/Settings.h"
 #include "views/CalendarSession.h"
-#include "views/CalendarTexts.h"
 #include "views/CalendarWindowCanvases.h"
 #include "views/CalendarWindowRules.h"
 
@@ -32,14 +34,13 @@
 namespace bramblet {
 
 namespace cw = calendarwindow;
-namespace txt = calendartexts;
 
 namespace {
 
 QPointer<CalendarWindow> g_window;
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 int storedIndex(const SettingsRecord& settings, std::string_view column) {
@@ -171,7 +172,7 @@ CalendarWindow::CalendarWindow(AppContext& ctx, const CalendarWindowSettings& se
     goToToday();
 
     // The stored place, chosen without writing it back.
-    const auto& provinces = txt::provinces();
+    const auto& provinces = calendar::provinces();
     if (!provinces.empty()) {
         const int province = std::clamp(settings.province, 0, static_cast<int>(provinces.size()) - 1);
         m_provinceBox->setCurrentIndex(province);
@@ -333,7 +334,7 @@ QWidget* CalendarWindow::buildPlaceRow() {
     m_placeBox->setMaxVisibleItems(16);
     m_placeLabel = new QLabel;
     m_placeLabel->setObjectName(QStringLiteral("经纬度标签"));
-    for (const txt::ProvinceEntry& province : txt::provinces())
+    for (const calendar::Province& province : calendar::provinces())
         m_provinceBox->addItem(qs(province.name));
     layout->addWidget(m_provinceBox);
     layout->addWidget(m_placeBox);
@@ -506,7 +507,7 @@ void CalendarWindow::redrawDay() {
     const calendar::DayRecord& record = month.record(i);
     if (m_page == CalendarPage::Calendar) {
         m_detail->drawCalendarPage(cw::calendarPageLines(month, i, m_ctx.settings.marks.anniversaries),
-                                   cw::doubleHourEntries(txt::doubleHours(record.day)));
+                                   cw::doubleHourEntries(calendar::doubleHours(record.day)));
         return;
     }
     std::optional<std::string> note;
@@ -529,7 +530,8 @@ void CalendarWindow::updateRiseSet() {
     const int i = selectedRecord();
     if (i < 1 || i > m_ctx.calendar.month.dayCount)
         return;
-    QString text = qs(txt::riseSetText(m_ctx.calendar.month.record(i).day, m_longitude, m_latitude));
+    QString text = qs(calendar::riseSetText(m_ctx.calendar.month.record(i).day, calendar::westLongitude(m_longitude),
+                                            calendar::latitudeRadians(m_latitude)));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_riseSetBox->setPlainText(text);
 }
@@ -552,10 +554,10 @@ void CalendarWindow::updateClock() {
 void CalendarWindow::fillPlaces(int province) {
     const QSignalBlocker blocker(m_placeBox);
     m_placeBox->clear();
-    const auto& provinces = txt::provinces();
+    const auto& provinces = calendar::provinces();
     if (province < 0 || province >= static_cast<int>(provinces.size()))
         return;
-    for (const txt::PlaceEntry& place : provinces[static_cast<std::size_t>(province)].places)
+    for (const calendar::Place& place : provinces[static_cast<std::size_t>(province)].places)
         m_placeBox->addItem(qs(place.name));
 }
 
@@ -569,20 +571,20 @@ void CalendarWindow::onProvinceChosen(int index) {
 
 void CalendarWindow::onPlaceChosen(int index) {
     const int province = m_provinceBox->currentIndex();
-    const auto& provinces = txt::provinces();
+    const auto& provinces = calendar::provinces();
     if (province < 0 || province >= static_cast<int>(provinces.size()))
         return;
     const auto& places = provinces[static_cast<std::size_t>(province)].places;
     if (index < 0 || index >= static_cast<int>(places.size()))
         return;
-    const txt::PlaceEntry& place = places[static_cast<std::size_t>(index)];
+    const calendar::Place& place = places[static_cast<std::size_t>(index)];
     m_placeLabel->setText(QStringLiteral("东经: %1°%2'  北纬: %3°%4'")
                               .arg(place.longitudeDegrees)
                               .arg(place.longitudeMinutes)
                               .arg(place.latitudeDegrees)
                               .arg(place.latitudeMinutes));
-    m_latitude = place.latitudeDegrees + place.latitudeMinutes / 60.0;
-    m_longitude = place.longitudeDegrees + place.longitudeMinutes / 60.0;
+    m_latitude = place.latitude();
+    m_longitude = place.longitude();
     if (!m_opening)
         SettingsRecord::write(m_ctx.db,
                               {{"其他1", std::to_string(province)}, {"其他2", std::to_string(index)}});

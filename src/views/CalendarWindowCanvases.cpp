@@ -22,6 +22,7 @@ const QColor kTabAccent(58, 120, 200);
 constexpr int kIconSize = 14;
 constexpr int kDetailMargin = 8;
 constexpr int kCellTextTop = 36;
+constexpr int kDetailLineGap = 3;
 
 QFont sizedFont(const QFont& base, int pointSize, bool bold = false) {
     QFont font = base;
@@ -199,7 +200,7 @@ void DetailCanvas::renderCalendarPage() {
     int textEnd = kDetailMargin;
     for (const DetailLine& line : lines) {
         const QFontMetrics metrics(sizedFont(font(), line.pointSize, line.bold));
-        heights.push_back(metrics.height() + (line.pointSize > 9 ? 2 : 1));
+        heights.push_back(metrics.height() + kDetailLineGap);
         widths.push_back(metrics.horizontalAdvance(line.plainText()));
         textEnd += heights.back();
     }
@@ -266,7 +267,10 @@ void DetailCanvas::renderNotesPage() {
     beginPicture();
     QPainter painter(&m_picture);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QFont textFont = sizedFont(font(), 9);
+    // The page is wrapped by bytes, so it is written in a face whose Latin letters are half as
+    // wide as its Chinese characters; then 36 bytes are always the same width.
+    QFont textFont(QStringLiteral("WenQuanYi Micro Hei Mono"), 9);
+    textFont.setStyleHint(QFont::TypeWriter);
     painter.setFont(textFont);
     painter.setPen(kBlack);
     const QFontMetrics metrics(textFont);
@@ -274,7 +278,7 @@ void DetailCanvas::renderNotesPage() {
     for (const QString& text : m_notesLines) {
         painter.drawText(kDetailMargin, y + metrics.ascent(), text);
         m_drawnText << text;
-        y += metrics.height() + 1;
+        y += metrics.height() + kDetailLineGap;
     }
     update();
 }

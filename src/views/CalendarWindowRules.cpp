@@ -1,10 +1,11 @@
 #include "views/CalendarWindowRules.h"
 
+#include "calendar/Almanac.h"
 #include "calendar/CalendarDate.h"
-#include "views/CalendarTexts.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace bramblet::calendarwindow {
 
@@ -12,8 +13,8 @@ namespace cal = bramblet::calendar;
 
 namespace {
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool endsWithFirstDay(const std::string& countText) {
@@ -89,7 +90,7 @@ QString trimmedLeft(const QString& text) {
 
 /// 宜 or 忌 and its activities, wrapped at 34 bytes; the first line carries the coloured label.
 std::vector<DetailLine> activityLines(const QString& label, const QColor& labelColour,
-                                      const std::string& activities, LineAlign align) {
+                                      std::string_view activities, LineAlign align) {
     static constexpr int kActivityWidthBytes = 34;
     const QString text = label + qs(activities);
     std::vector<DetailLine> lines;
@@ -336,7 +337,6 @@ QStringList anniversaryLines(const cal::MonthCalendar& month, int i,
 
 std::vector<DetailLine> calendarPageLines(const cal::MonthCalendar& month, int i,
                                           const std::vector<cal::AnniversaryMark>& anniversaries) {
-    namespace txt = bramblet::calendartexts;
     const cal::DayRecord& r = month.record(i);
     std::vector<DetailLine> lines;
 
@@ -351,15 +351,15 @@ std::vector<DetailLine> calendarPageLines(const cal::MonthCalendar& month, int i
     lines.push_back(dayNumber);
 
     lines.push_back(
-        line({{QStringLiteral("星期") + qs(txt::weekdayName(r.weekday)) + QStringLiteral(" （第") +
-               qs(r.weekOfYear) + QStringLiteral("周） ") + qs(txt::zodiacSign(month, i))}}));
-    const QString yearName = qs(txt::yearStemBranch(r.yearCounter));
+        line({{QStringLiteral("星期") + qs(cal::weekdayName(r.weekday)) + QStringLiteral(" （第") +
+               qs(r.weekOfYear) + QStringLiteral("周） ") + qs(cal::zodiacSign(month, i))}}));
+    const QString yearName = qs(cal::yearStemBranch(r.yearCounter));
     lines.push_back(line({{QStringLiteral("农历 ") + yearName + QLatin1Char('[') +
-                           qs(txt::zodiacAnimal(r.yearCounter)) + QStringLiteral("]年 ") +
+                           qs(cal::zodiacAnimal(r.yearCounter)) + QStringLiteral("]年 ") +
                            qs(r.leapMark + r.lunarMonthName + "月" + r.monthSize + " " + r.lunarDayName)}}));
     lines.push_back(
-        line({{yearName + QStringLiteral("年 ") + qs(txt::monthStemBranch(r.monthCounter)) +
-               QStringLiteral("月 ") + qs(txt::dayStemBranch(r.dayCycle)) + QStringLiteral("日")}}));
+        line({{yearName + QStringLiteral("年 ") + qs(cal::monthStemBranch(r.monthCounter)) +
+               QStringLiteral("月 ") + qs(cal::dayStemBranch(r.dayCycle)) + QStringLiteral("日")}}));
     lines.push_back(line({{qs("回历 " + r.hijriYear + "年" + r.hijriMonth + "月" + r.hijriDay + "日")}}));
 
     // The term of the day (with its instant when one falls on the day) and the moon phase.
@@ -391,18 +391,18 @@ std::vector<DetailLine> calendarPageLines(const cal::MonthCalendar& month, int i
         lines.push_back(line({{anniversary, kRed}}));
 
     if (r.day + cal::kJ2000JulianDay < kAlmanacFirstJulianDay) {
-        const QString qin = qs(txt::qinCalendarText(r));
+        const QString qin = qs(cal::qinCalendarText(r));
         if (!qin.isEmpty())
             lines.push_back(line({{qin, kDarkRed}}, LineAlign::Left));
     } else {
         lines.push_back(
-            line({{QStringLiteral("岁煞") + qs(txt::yearKillerDirection(r.dayCycle)) +
-                   QStringLiteral(" 生肖冲") + qs(txt::clash(r.dayCycle)) + QStringLiteral("  日建 ") +
-                   qs(txt::dayOfficer(r.day, r.solarMonthCounter))}}));
-        lines.push_back(line({{QStringLiteral("五行 ") + qs(txt::fiveElementSound(r.dayCycle)) +
-                               QStringLiteral("  星宿 ") + qs(txt::lunarMansion(r.day))}}));
+            line({{QStringLiteral("岁煞") + qs(cal::yearKillerDirection(r.dayCycle)) +
+                   QStringLiteral(" 生肖冲") + qs(cal::clash(r.dayCycle)) + QStringLiteral("  日建 ") +
+                   qs(cal::dayOfficer(r.day, r.solarMonthCounter))}}));
+        lines.push_back(line({{QStringLiteral("五行 ") + qs(cal::fiveElementSound(r.dayCycle)) +
+                               QStringLiteral("  星宿 ") + qs(cal::lunarMansion(r.day))}}));
         static constexpr int kCentredPairBytes = 27;
-        const txt::Activities activities = txt::almanacLine(r);
+        const cal::AlmanacLine activities = cal::almanacLine(r);
         const QString suited = QStringLiteral("宜 ");
         const QString unsuited = QStringLiteral("忌 ");
         const bool pairFits = gbkWidth(suited + qs(activities.suited)) <= kCentredPairBytes &&
@@ -414,7 +414,7 @@ std::vector<DetailLine> calendarPageLines(const cal::MonthCalendar& month, int i
             lines.push_back(std::move(l));
     }
 
-    for (const QString& era : wrapToWidth(qs(txt::eraText(month, i)), 1000)) {
+    for (const QString& era : wrapToWidth(qs(cal::eraText(month, i)), 1000)) {
         if (!era.isEmpty())
             lines.push_back(line({{era, kTermBlue}}, LineAlign::Left));
     }

@@ -21,19 +21,19 @@ std::int64_t dayValueOf(int year, int month, int day) {
 
 bool addNote(Database& db, int year, int month, int day, const std::string& title, const std::string& text) {
     return db.execute("insert into 记事(日期值,记事年,记事月,记事日,标题,内容) values (?,?,?,?,?,?)",
-                      {dayValueOf(year, month, day), std::int64_t{year}, std::int64_t{month}, std::int64_t{day},
-                       title, text});
+                      {dayValueOf(year, month, day), std::int64_t{year}, std::int64_t{month},
+                       std::int64_t{day}, title, text});
 }
 
 bool addAnniversary(Database& db, int mode, int month, int day, int fromYear, const std::string& name) {
     return db.execute("insert into 纪念日(方式,参数1,参数2,起始年,起始日期值,名称) values (?,?,?,?,?,?)",
-                      {std::to_string(mode), std::to_string(month), std::to_string(day), std::to_string(fromYear),
-                       dayValueOf(fromYear, 1, 1), name});
+                      {std::to_string(mode), std::to_string(month), std::to_string(day),
+                       std::to_string(fromYear), dayValueOf(fromYear, 1, 1), name});
 }
 
 /// A schedule shown in the calendar (类别 1): 方式 1 on one date, 方式 6 weekly on a weekday.
-bool addSchedule(Database& db, int mode, int param1, int param2, int param3, std::int64_t from, std::int64_t to,
-                 const std::string& text) {
+bool addSchedule(Database& db, int mode, int param1, int param2, int param3, std::int64_t from,
+                 std::int64_t to, const std::string& text) {
     return db.execute("insert into 安排(类别,方式,参数1,参数2,参数3,起始日期值,终止日期值,内容) values "
                       "('1',?,?,?,?,?,?,?)",
                       {std::to_string(mode), std::to_string(param1), std::to_string(param2),

@@ -1,11 +1,11 @@
 #include "views/CalendarWindow.h"
 
 #include "app/AppContext.h"
+#include "app/toolkit/Ui.h"
+#include "artwork/Artwork.h"
 #include "calendar/Almanac.h"
 #include "calendar/Locations.h"
 #include "calendar/RiseSet.h"
-#include "app/toolkit/Ui.h"
-#include "artwork/Artwork.h"
 #include "data/Clock.h"
 #include "data/Settings.h"
 #include "views/CalendarSession.h"
@@ -530,8 +530,9 @@ void CalendarWindow::updateRiseSet() {
     const int i = selectedRecord();
     if (i < 1 || i > m_ctx.calendar.month.dayCount)
         return;
-    QString text = qs(calendar::riseSetText(m_ctx.calendar.month.record(i).day, calendar::westLongitude(m_longitude),
-                                            calendar::latitudeRadians(m_latitude)));
+    QString text =
+        qs(calendar::riseSetText(m_ctx.calendar.month.record(i).day, calendar::westLongitude(m_longitude),
+                                 calendar::latitudeRadians(m_latitude)));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_riseSetBox->setPlainText(text);
 }

@@ -84,12 +84,14 @@ bool seed(Database& db) {
             return false;
     }
     for (int i = 0; i < 50; ++i) {
-        if (!db.execute("insert into 纪念日(方式,参数1,参数2,起始年,起始日期值,名称) values (?,?,?,'1990',?,?)",
-                        {std::to_string(1 + i % 2), std::to_string(1 + i % 12), std::to_string(1 + i % 28),
-                         std::int64_t{726468}, "纪念日" + std::to_string(i)}) ||
-            !db.execute("insert into 安排(类别,方式,参数3,起始日期值,终止日期值,内容) values ('1','6',?,?,?,?)",
-                        {std::to_string(i % 7), std::int64_t{first}, std::int64_t{first + 36500},
-                         "每周安排" + std::to_string(i)}))
+        if (!db.execute(
+                "insert into 纪念日(方式,参数1,参数2,起始年,起始日期值,名称) values (?,?,?,'1990',?,?)",
+                {std::to_string(1 + i % 2), std::to_string(1 + i % 12), std::to_string(1 + i % 28),
+                 std::int64_t{726468}, "纪念日" + std::to_string(i)}) ||
+            !db.execute(
+                "insert into 安排(类别,方式,参数3,起始日期值,终止日期值,内容) values ('1','6',?,?,?,?)",
+                {std::to_string(i % 7), std::int64_t{first}, std::int64_t{first + 36500},
+                 "每周安排" + std::to_string(i)}))
             return false;
     }
     return tx.commit();
@@ -107,8 +109,8 @@ long programRss(const QString& home, const QString& command, int runs) {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(QStringLiteral(BRAMBLET_BINARY), {QStringLiteral("--home"), home,
-                                                        QStringLiteral("--test-command"), command});
+        process.start(QStringLiteral(BRAMBLET_BINARY),
+                      {QStringLiteral("--home"), home, QStringLiteral("--test-command"), command});
         process.waitForFinished(30000);
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         const qsizetype at = out.indexOf(QStringLiteral("REPORT rss_kb="));
@@ -187,8 +189,9 @@ int main(int argc, char** argv) {
     const QString home = QString::fromStdString(dir.path());
     const long panelOnly = programRss(home, QStringLiteral("report"), 5);
     const long withWindow = programRss(home, QStringLiteral("calendar-report"), 5);
-    std::printf("the program, median of 5 runs: panel only %ld KB, with the calendar window %ld KB (+%ld KB)\n",
-                panelOnly, withWindow, withWindow - panelOnly);
+    std::printf(
+        "the program, median of 5 runs: panel only %ld KB, with the calendar window %ld KB (+%ld KB)\n",
+        panelOnly, withWindow, withWindow - panelOnly);
     window->close();
     return 0;
 }

@@ -20,6 +20,8 @@ trap 'rm -rf "$WORK"' EXIT INT TERM
 export BRAMBLET_NOW=2024-05-01T10:20:30
 export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime"
 export LANG=C.UTF-8
+# Never talks to a Bramblet the user has running.
+export BRAMBLET_INSTANCE_NAME="bramblet-calendar-shots-$$"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 "$SAMPLE" "$WORK/home" >/dev/null
 

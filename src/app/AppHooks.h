@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace bramblet {
 
 struct AppContext;
@@ -40,13 +42,16 @@ struct AppHooks {
 
     /// The login gate, for module windows (set by the application): true when unlocked.
     std::function<bool(AppContext&)> loginGate;
-    /// A module window of the login-guarded list is being destroyed (set by the panel).
-    std::function<void(AppContext&)> relockIfIdle;
+    /// relockIfIdle, for module windows of the login-guarded list while they close (`closing`,
+    /// set by the application).
+    std::function<void(AppContext&, const QWidget* closing)> relockIfIdle;
     /// Shows the perpetual calendar on a day (astronomical year) and page, opening it when
     /// closed (set by the calendar window).
     std::function<void(AppContext&, int year, int month, int day, CalendarPage page)> showCalendarDay;
-    /// The panel's mark icon was clicked: today in the calendar window, on the given page.
-    std::function<void(AppContext&, CalendarPage page)> showCalendarToday;
+    /// Today's mark icon on the panel was clicked and the login gate passed: show today in the
+    /// perpetual calendar (navigate an open window to today and press its 安排与记事 page
+    /// button when enabled; otherwise open it on today with that page requested).
+    std::function<void(AppContext&)> showCalendarToday;
     /// Notes, anniversaries, schedules or calendar settings changed: an open calendar window
     /// recomputes and redraws its month (set by the calendar window).
     std::function<void(AppContext&)> refreshCalendarWindow;

@@ -627,7 +627,7 @@ bool CalendarWindow::switchToPage(CalendarPage page) {
 void CalendarWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     // The window still exists here, so the relock count includes it as the rule expects.
-    runHook(m_ctx.hooks.relockIfIdle, m_ctx);
+    runHook(m_ctx.hooks.relockIfIdle, m_ctx, this);
 }
 
 // ---- Entry points --------------------------------------------------------------------------
@@ -693,7 +693,7 @@ void refreshCalendarWindow(AppContext& ctx) {
 void installCalendarWindow(AppContext& ctx) {
     AppHooks& hooks = ctx.hooks;
     hooks.showCalendarDay = showCalendarDay;
-    hooks.showCalendarToday = showCalendarToday;
+    hooks.showCalendarToday = [](AppContext& c) { showCalendarToday(c, CalendarPage::Notes); };
     hooks.refreshCalendarWindow = refreshCalendarWindow;
     // Other modules may serve these hooks too; the window joins in after them.
     hooks.unlocked = [previous = hooks.unlocked](AppContext& c) {

@@ -2,6 +2,7 @@
 
 #include "calendar/Almanac.h"
 #include "calendar/CalendarDate.h"
+#include "calendar/Festivals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -318,21 +319,28 @@ QString DetailLine::plainText() const {
 QStringList anniversaryLines(const cal::MonthCalendar& month, int i,
                              const std::vector<cal::AnniversaryMark>& anniversaries) {
     const cal::DayRecord& r = month.record(i);
-    const std::int64_t value = cal::dayNumberToDayValue(r.day);
-    const auto entry = [](const cal::AnniversaryMark& a) {
-        return qs(a.name) + QLatin1Char('(') + qs(a.startYear) + QStringLiteral("年)");
-    };
-    QStringList lines;
+    const cal::MarkDay day{cal::dayNumberToDayValue(r.day),
+                           month.year,
+                           month.month,
+                           month.displayDay(i),
+                           r.weekday,
+                           r.lunarMonth,
+                           r.lunarDay,
+                           !r.leapMark.empty(),
+                           month.displayDay(month.dayCount)};
+    // The engine keeps the last entry of each kind on the day; the detail lists them all, so
+    // each entry is put to the engine's rule on its own.
+    QStringList gregorian;
+    QStringList lunar;
     for (const cal::AnniversaryMark& a : anniversaries) {
-        if (a.mode == 1 && value >= a.startDay && a.param1 == month.month && a.param2 == i)
-            lines << entry(a);
+        const cal::AnniversaryTexts applied = cal::anniversaryTexts({a}, day);
+        const QString entry = qs(a.name) + QLatin1Char('(') + qs(a.startYear) + QStringLiteral("年)");
+        if (!applied.anniversary.empty())
+            gregorian << entry;
+        if (!applied.lunarAnniversary.empty())
+            lunar << entry;
     }
-    for (const cal::AnniversaryMark& a : anniversaries) {
-        if (a.mode == 2 && r.leapMark.empty() && value >= a.startDay && a.param1 == r.lunarMonth &&
-            a.param2 == r.lunarDay)
-            lines << entry(a);
-    }
-    return lines;
+    return gregorian + lunar;
 }
 
 std::vector<DetailLine> calendarPageLines(const cal::MonthCalendar& month, int i,

@@ -64,7 +64,10 @@ private slots:
         QVERIFY(openDataFile(m_ctx->db, m_ctx->paths.dataFile));
         m_ctx->hooks.loginGate = loginGate;
         m_relocks = 0;
-        m_ctx->hooks.relockIfIdle = [this](AppContext&) { ++m_relocks; };
+        m_ctx->hooks.relockIfIdle = [this](AppContext&, const QWidget* closing) {
+            QCOMPARE(closing, static_cast<const QWidget*>(calendarWindow(*m_ctx)));
+            ++m_relocks;
+        };
         installCalendarWindow(*m_ctx);
     }
 
@@ -204,7 +207,10 @@ private slots:
     }
 
     void dayDetailOfJanuary2000() {
+        // A lunar entry (十一月廿五) listed first still follows the Gregorian one.
+        m_ctx->settings.marks.anniversaries.push_back({2, 11, 25, "1950", 711000, "爷爷生日"});
         m_ctx->settings.marks.anniversaries.push_back({1, 1, 1, "1990", 726468, "公司成立"});
+        m_ctx->settings.marks.anniversaries.push_back({1, 1, 1, "2001", 730486, "还没开始"});
         CalendarWindow* window = open();
         QVERIFY(window);
         const QStringList text = window->detailText();
@@ -215,7 +221,10 @@ private slots:
                               QStringLiteral("己卯年 丙子月 戊午日"), QStringLiteral("回历 1420年9月24日")}));
         QVERIFY(text.contains(QStringLiteral("二九第2天")));
         QVERIFY(text.contains(QStringLiteral("元旦")));
-        QVERIFY(text.contains(QStringLiteral("公司成立(1990年)")));
+        const qsizetype company = text.indexOf(QStringLiteral("公司成立(1990年)"));
+        QVERIFY(company > 0);
+        QCOMPARE(text.value(company + 1), QStringLiteral("爷爷生日(1950年)"));
+        QVERIFY(!text.join(QString()).contains(QStringLiteral("还没开始")));
         QVERIFY(text.contains(QStringLiteral("五行 天上火  星宿 胃")));
         // The double hours close the page: four lines of three when the text above is short.
         QCOMPARE(text.value(text.size() - 4), QStringLiteral("23-01壬子时 01-03癸丑时 03-05甲寅时"));

@@ -30,6 +30,8 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace bramblet {
 
@@ -49,14 +51,28 @@ int storedIndex(const SettingsRecord& settings, std::string_view column) {
     return ok ? value : 0;
 }
 
-QPushButton* navigationButton(const QString& name, const QString& caption, const QString& icon) {
-    auto* button = new QPushButton(artwork::icon(artwork::toolbarIconPath(icon)), caption);
-    button->setObjectName(name);
-    button->setIconSize(QSize(20, 20));
-    button->setAutoRepeat(true);
-    button->setAutoRepeatDelay(400);
-    button->setAutoRepeatInterval(120);
-    return button;
+QHBoxLayout* rowLayout(QWidget* row) {
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    return layout;
+}
+
+template <typename Box> Box* spinBox(const char* name, int minimum, int maximum, int width) {
+    auto* box = new Box;
+    box->setObjectName(QString::fromUtf8(name));
+    box->setRange(minimum, maximum);
+    box->setFixedWidth(width);
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+QComboBox* placeBox(const char* name) {
+    auto* box = new QComboBox;
+    box->setObjectName(QString::fromUtf8(name));
+    box->setFixedWidth(120);
+    box->setMaxVisibleItems(16);
+    return box;
 }
 
 QLabel* plainLabel(const QString& text) {
@@ -259,34 +275,19 @@ void CalendarWindow::buildMenusAndToolBar() {
                                            QString::fromUtf8(b.caption));
         tool->setObjectName(QStringLiteral("工具条按钮%1").arg(b.number));
         connect(tool, &QAction::triggered, b.command, &QAction::trigger);
-        m_toolActions.emplace_back(tool, b.number);
+        m_toolActions.emplace_back(tool, b.command);
     }
 }
 
 QWidget* CalendarWindow::buildDateRow() {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-
-    m_yearBox = new QSpinBox;
-    m_yearBox->setObjectName(QStringLiteral("年编辑框"));
-    m_yearBox->setRange(cw::kFirstShownYear, cw::kLastShownYear);
-    m_yearBox->setFixedWidth(78);
-    m_monthBox = new QSpinBox;
-    m_monthBox->setObjectName(QStringLiteral("月编辑框"));
-    m_monthBox->setRange(1, 12);
-    m_monthBox->setFixedWidth(52);
-    m_dayBox = new cw::DaySpinBox;
-    m_dayBox->setObjectName(QStringLiteral("日编辑框"));
-    m_dayBox->setRange(1, 31);
-    m_dayBox->setFixedWidth(52);
+    QHBoxLayout* layout = rowLayout(row);
+    m_yearBox = spinBox<QSpinBox>("年编辑框", cw::kFirstShownYear, cw::kLastShownYear, 78);
+    m_monthBox = spinBox<QSpinBox>("月编辑框", 1, 12, 52);
+    m_dayBox = spinBox<cw::DaySpinBox>("日编辑框", 1, 31, 52);
     m_dayBox->setStepper([this](int value, int steps) {
         return cw::steppedDay(value, steps, m_ctx.calendar.state.year, m_ctx.calendar.state.month);
     });
-    for (QSpinBox* box : {m_yearBox, m_monthBox, static_cast<QSpinBox*>(m_dayBox)})
-        box->setAlignment(Qt::AlignRight);
-
     layout->addWidget(plainLabel(QStringLiteral("公元")));
     layout->addWidget(m_yearBox);
     layout->addWidget(plainLabel(QStringLiteral("年")));
@@ -296,42 +297,40 @@ QWidget* CalendarWindow::buildDateRow() {
     layout->addWidget(plainLabel(QStringLiteral("日")));
     layout->addSpacing(16);
 
-    QPushButton* previousYearButton =
-        navigationButton(QStringLiteral("上年按钮"), QStringLiteral("上年"), QStringLiteral("prev-year"));
-    QPushButton* previousMonthButton =
-        navigationButton(QStringLiteral("上月按钮"), QStringLiteral("上月"), QStringLiteral("prev-month"));
-    QPushButton* todayButton =
-        navigationButton(QStringLiteral("今天按钮"), QStringLiteral("今天"), QStringLiteral("today"));
-    todayButton->setAutoRepeat(false);
-    QPushButton* nextMonthButton =
-        navigationButton(QStringLiteral("下月按钮"), QStringLiteral("下月"), QStringLiteral("next-month"));
-    QPushButton* nextYearButton =
-        navigationButton(QStringLiteral("下年按钮"), QStringLiteral("下年"), QStringLiteral("next-year"));
-    for (QPushButton* b :
-         {previousYearButton, previousMonthButton, todayButton, nextMonthButton, nextYearButton})
-        layout->addWidget(b);
+    struct Navigation {
+        const char* name;
+        const char* caption;
+        const char* icon;
+        std::function<void()> action;
+    };
+    const Navigation buttons[] = {
+        {"上年按钮", "上年", "prev-year", [this] { stepYear(-1); }},
+        {"上月按钮", "上月", "prev-month", [this] { stepMonth(-1); }},
+        {"今天按钮", "今天", "today", [this] { showToday(); }},
+        {"下月按钮", "下月", "next-month", [this] { stepMonth(1); }},
+        {"下年按钮", "下年", "next-year", [this] { stepYear(1); }},
+    };
+    for (const Navigation& n : buttons) {
+        auto* button = new QPushButton(artwork::icon(artwork::toolbarIconPath(QString::fromUtf8(n.icon))),
+                                       QString::fromUtf8(n.caption));
+        button->setObjectName(QString::fromUtf8(n.name));
+        button->setIconSize(QSize(20, 20));
+        // Holding a month or year button scrolls; 今天 acts once.
+        button->setAutoRepeat(std::string_view(n.caption) != "今天");
+        button->setAutoRepeatDelay(400);
+        button->setAutoRepeatInterval(120);
+        connect(button, &QPushButton::clicked, this, n.action);
+        layout->addWidget(button);
+    }
     layout->addStretch();
-    connect(previousYearButton, &QPushButton::clicked, this, [this] { stepYear(-1); });
-    connect(nextYearButton, &QPushButton::clicked, this, [this] { stepYear(1); });
-    connect(previousMonthButton, &QPushButton::clicked, this, [this] { stepMonth(-1); });
-    connect(nextMonthButton, &QPushButton::clicked, this, [this] { stepMonth(1); });
-    connect(todayButton, &QPushButton::clicked, this, &CalendarWindow::showToday);
     return row;
 }
 
 QWidget* CalendarWindow::buildPlaceRow() {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    m_provinceBox = new QComboBox;
-    m_provinceBox->setObjectName(QStringLiteral("省组合框"));
-    m_provinceBox->setFixedWidth(120);
-    m_provinceBox->setMaxVisibleItems(16);
-    m_placeBox = new QComboBox;
-    m_placeBox->setObjectName(QStringLiteral("地市组合框"));
-    m_placeBox->setFixedWidth(120);
-    m_placeBox->setMaxVisibleItems(16);
+    QHBoxLayout* layout = rowLayout(row);
+    m_provinceBox = placeBox("省组合框");
+    m_placeBox = placeBox("地市组合框");
     m_placeLabel = new QLabel;
     m_placeLabel->setObjectName(QStringLiteral("经纬度标签"));
     for (const calendar::Province& province : calendar::provinces())
@@ -352,14 +351,8 @@ void CalendarWindow::updateCommandStates() {
     enable(m_scheduleAction, bool(hooks.openSchedulesFromCalendar));
     enable(m_luckyQueryAction, bool(hooks.openDayQuery));
     enable(m_noteQueryAction, bool(hooks.openDayQuery));
-    for (const auto& [tool, number] : m_toolActions) {
-        const QAction* command = number == 1   ? m_anniversaryAction
-                                 : number == 2 ? m_noteAction
-                                 : number == 3 ? m_scheduleAction
-                                 : number == 5 ? m_luckyQueryAction
-                                               : m_noteQueryAction;
+    for (const auto& [tool, command] : m_toolActions)
         tool->setEnabled(command->isEnabled());
-    }
 }
 
 // ---- Boxes and navigation ------------------------------------------------------------------

@@ -138,7 +138,7 @@ private:
     QAction* m_marksAction = nullptr;
     QAction* m_luckyQueryAction = nullptr;
     QAction* m_noteQueryAction = nullptr;
-    std::vector<std::pair<QAction*, int>> m_toolActions; ///< tool-bar button and its command
+    std::vector<std::pair<QAction*, QAction*>> m_toolActions; ///< tool-bar button and its menu command
 };
 
 /// Captions of the marks switch 窗口日期板显示(&B).

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace bramblet::calendarwindow {
 
@@ -147,22 +148,17 @@ void DateGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void DateGrid::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Left:
-        emit arrowPressed(ArrowKey::Left);
-        return;
-    case Qt::Key_Right:
-        emit arrowPressed(ArrowKey::Right);
-        return;
-    case Qt::Key_Up:
-        emit arrowPressed(ArrowKey::Up);
-        return;
-    case Qt::Key_Down:
-        emit arrowPressed(ArrowKey::Down);
-        return;
-    default:
-        QWidget::keyPressEvent(event);
+    static constexpr std::pair<int, ArrowKey> kArrows[] = {{Qt::Key_Left, ArrowKey::Left},
+                                                           {Qt::Key_Right, ArrowKey::Right},
+                                                           {Qt::Key_Up, ArrowKey::Up},
+                                                           {Qt::Key_Down, ArrowKey::Down}};
+    for (const auto& [key, arrow] : kArrows) {
+        if (event->key() == key) {
+            emit arrowPressed(arrow);
+            return;
+        }
     }
+    QWidget::keyPressEvent(event);
 }
 
 // ---- DetailCanvas --------------------------------------------------------------------------

@@ -218,21 +218,9 @@ std::optional<int> dayAtGridPoint(double x, double y, double width, double heigh
 std::optional<int> dayAfterArrowKey(ArrowKey key, int day, int year, int month) {
     if (isOctober1582(year, month))
         return std::nullopt;
-    int target = day;
-    switch (key) {
-    case ArrowKey::Left:
-        target = day - 1;
-        break;
-    case ArrowKey::Right:
-        target = day + 1;
-        break;
-    case ArrowKey::Up:
-        target = day - 7;
-        break;
-    case ArrowKey::Down:
-        target = day + 7;
-        break;
-    }
+    // Left, Right, Up, Down: a day back, a day on, a week back, a week on.
+    static constexpr int kSteps[] = {-1, 1, -7, 7};
+    const int target = day + kSteps[static_cast<int>(key)];
     if (target < 1 || target > cal::monthLength(year, month))
         return std::nullopt;
     return target;

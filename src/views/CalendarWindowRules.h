@@ -100,7 +100,7 @@ inline int cellOfRecord(int i, int firstWeekday) {
 std::optional<int> dayAtGridPoint(double x, double y, double width, double height, int firstWeekday, int year,
                                   int month);
 
-enum class ArrowKey { Left, Right, Up, Down };
+enum class ArrowKey { Left, Right, Up, Down }; // in this order (dayAfterArrowKey)
 /// The day an arrow key moves to, or nothing when it would leave the month. October 1582 has
 /// no keyboard moves.
 std::optional<int> dayAfterArrowKey(ArrowKey key, int day, int year, int month);

@@ -604,7 +604,8 @@ void CalendarWindow::toggleMarks() {
 void CalendarWindow::openNoteEditor() {
     if (!m_ctx.hooks.openQuickNoteEditor || !passGate())
         return;
-    m_ctx.hooks.openQuickNoteEditor(m_ctx);
+    const calendar::CalendarState& state = m_ctx.calendar.state;
+    m_ctx.hooks.openQuickNoteEditor(m_ctx, {state.year, state.month, state.day});
 }
 
 bool CalendarWindow::switchToPage(CalendarPage page) {
@@ -619,8 +620,9 @@ bool CalendarWindow::switchToPage(CalendarPage page) {
 
 void CalendarWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    // The window still exists here, so the relock count includes it as the rule expects.
-    runHook(m_ctx.hooks.relockIfIdle, m_ctx, this);
+    // Hidden first, so that the count of open module windows no longer includes this one.
+    hide();
+    runHook(m_ctx.hooks.relockIfIdle, m_ctx);
 }
 
 // ---- Entry points --------------------------------------------------------------------------
@@ -685,7 +687,10 @@ void refreshCalendarWindow(AppContext& ctx) {
 
 void installCalendarWindow(AppContext& ctx) {
     AppHooks& hooks = ctx.hooks;
-    hooks.showCalendarDay = showCalendarDay;
+    hooks.showCalendarDay = [](AppContext& c, calendar::CalendarDate day, CalendarPage page) {
+        showCalendarDay(c, day.year, day.month, day.day, page);
+    };
+    hooks.calendarWindow = [](AppContext& c) -> QWidget* { return calendarWindow(c); };
     hooks.showCalendarToday = [](AppContext& c) { showCalendarToday(c, CalendarPage::Notes); };
     hooks.refreshCalendarWindow = refreshCalendarWindow;
     // Other modules may serve these hooks too; the window joins in after them.

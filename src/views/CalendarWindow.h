@@ -159,8 +159,9 @@ void showCalendarDay(AppContext& ctx, int year, int month, int day, CalendarPage
 void showCalendarToday(AppContext& ctx, CalendarPage page);
 /// Recomputes and redraws the open window's month; nothing when it is closed.
 void refreshCalendarWindow(AppContext& ctx);
-/// Fills ctx.hooks.showCalendarDay, showCalendarToday (with the 安排与记事 page) and
-/// refreshCalendarWindow, and joins the window to the unlocked and settingsReloaded hooks.
+/// Fills ctx.hooks.showCalendarDay, showCalendarToday (with the 安排与记事 page),
+/// refreshCalendarWindow and calendarWindow, and joins the window to the unlocked and
+/// settingsReloaded hooks.
 void installCalendarWindow(AppContext& ctx);
 
 } // namespace bramblet

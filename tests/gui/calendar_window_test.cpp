@@ -64,8 +64,9 @@ private slots:
         QVERIFY(openDataFile(m_ctx->db, m_ctx->paths.dataFile));
         m_ctx->hooks.loginGate = loginGate;
         m_relocks = 0;
-        m_ctx->hooks.relockIfIdle = [this](AppContext&, const QWidget* closing) {
-            QCOMPARE(closing, static_cast<const QWidget*>(calendarWindow(*m_ctx)));
+        m_ctx->hooks.relockIfIdle = [this](AppContext&) {
+            // The closing window no longer counts as open.
+            QVERIFY(!calendarWindow(*m_ctx)->isVisible());
             ++m_relocks;
         };
         installCalendarWindow(*m_ctx);

@@ -358,11 +358,11 @@ private slots:
         QVERIFY(app->panel().window()->isVisible());
         // A module that arrives later enables its entry.
         bool opened = false;
-        app->commands().setHandler(1, [&] { opened = true; });
+        app->commands().setHandler(7, [&] { opened = true; });
         emit app->trayMenu().aboutToShow();
-        auto* notes = app->trayMenu().findChild<QAction*>("命令1");
-        QVERIFY(notes->isEnabled());
-        notes->trigger();
+        auto* schedules = app->trayMenu().findChild<QAction*>("命令7");
+        QVERIFY(schedules->isEnabled());
+        schedules->trigger();
         QVERIFY(opened);
         app->trayMenu().findChild<QAction*>("命令18")->trigger();
         QVERIFY(app->hasEnded());

@@ -201,6 +201,10 @@ private slots:
         QCOMPARE(dayBox->value(), 23);
         QTest::keyClick(grid, Qt::Key_Right);
         QCOMPARE(dayBox->value(), 24);
+        // October 2022 starts on a Saturday: its 31st is in the sixth row.
+        window->showDay(2022, 10, 1);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, cellCentre(36));
+        QCOMPARE(dayBox->value(), 31);
         // A day kept past the end of a shorter month becomes its last day.
         window->showDay(2024, 1, 31);
         QTest::mouseClick(child<QPushButton>(window, "下月按钮"), Qt::LeftButton);
@@ -322,6 +326,13 @@ private slots:
         marks->trigger();
         QVERIFY(window->marksShown());
         QCOMPARE(marks->text(), QString::fromUtf8(kHideMarksCaption));
+    }
+
+    void openingNeedsTheSettingsRow() {
+        QVERIFY(m_ctx->db.execute("delete from 设置"));
+        QCOMPARE(openCalendarWindow(*m_ctx), nullptr);
+        QCOMPARE(m_ui->last()->text, QStringLiteral("读取设置失败，不能打开万年历！"));
+        QCOMPARE(m_ui->last()->icon, MsgIcon::Warning);
     }
 
     void notesPageBehindTheGate() {

@@ -14,6 +14,9 @@
 #include "views/CalendarWindowRules.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -326,6 +329,39 @@ private slots:
         marks->trigger();
         QVERIFY(window->marksShown());
         QCOMPARE(marks->text(), QString::fromUtf8(kHideMarksCaption));
+    }
+
+    void placeChoiceIsStored() {
+        CalendarWindow* window = open();
+        QVERIFY(window);
+        auto* provinces = child<QComboBox>(window, "省组合框");
+        auto* places = child<QComboBox>(window, "地市组合框");
+        auto* label = child<QLabel>(window, "经纬度标签");
+        auto* riseSet = child<QPlainTextEdit>(window, "升降超级编辑框");
+        QCOMPARE(places->currentText(), QStringLiteral("天安门"));
+        QCOMPARE(label->text(), QStringLiteral("东经: 116°23'  北纬: 39°54'"));
+        QVERIFY2(riseSet->toPlainText().startsWith(QStringLiteral("日出 07:36  日落 16:59")),
+                 qPrintable(riseSet->toPlainText()));
+        QCOMPARE(riseSet->toPlainText().count(QLatin1Char('\n')), 1);
+        // Opening did not write the place; choosing one does.
+        QCOMPARE(SettingsRecord::read(m_ctx->db)->raw("其他1"), std::string());
+
+        provinces->setCurrentIndex(1);
+        emit provinces->activated(1);
+        QCOMPARE(places->currentIndex(), 0);
+        places->setCurrentIndex(2);
+        emit places->activated(2);
+        const auto stored = SettingsRecord::read(m_ctx->db);
+        QCOMPARE(stored->raw("其他1"), std::string("1"));
+        QCOMPARE(stored->raw("其他2"), std::string("2"));
+        const QString chosen = places->currentText();
+        QVERIFY(label->text() != QStringLiteral("东经: 116°23'  北纬: 39°54'"));
+
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window = open();
+        QCOMPARE(child<QComboBox>(window, "省组合框")->currentIndex(), 1);
+        QCOMPARE(child<QComboBox>(window, "地市组合框")->currentText(), chosen);
     }
 
     void openingNeedsTheSettingsRow() {

@@ -22,7 +22,8 @@ class GlobalHotkeys;
 
 /// The calendar state every window shares: the month shown and the selected day (Y, M, D and
 /// the sexagenary mode), that month's records and the cached lunar-year arrangement. It lives
-/// from start-up to exit; the calendar window, the note editor and the day query write it.
+/// from start-up to exit. The calendar window moves it; a window that borrows it for another
+/// day puts Y, M, D back and recomputes the month.
 /// `state.day` is the day of the month as shown (15..31 in October 1582, not a record index).
 struct SharedCalendar {
     calendar::CalendarState state;

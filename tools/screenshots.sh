@@ -1,19 +1,23 @@
 #!/bin/sh
 # Screenshots of the running program for docs/screenshots/, taken on a virtual X display
-# (Xvfb) with a window manager that has a tray (jwm), a fixed date and a sample data file.
+# (Xvfb) with a window manager that has a tray (jwm), a fixed date and the sample home of
+# tools/sample_home.cpp.
 #
 #   sh tools/screenshots.sh [SHOT...]       (all shots when none is named)
 #
-# BUILD_DIR (default ./build) must hold bramblet and bramblet-sample-data. Each shot is a
-# function shot_<name> that starts the program in a fresh home, acts with xdotool and saves
-# one or more pictures with `save`; add a function and list its name in SHOTS to add a shot.
+# BUILD_DIR (default ./build) must hold the build (sh tools/build.sh); OUT (default
+# docs/screenshots) receives the pictures. Each shot is a function shot_<name> that starts the
+# program in a fresh home, acts with xdotool and saves pictures with `save` or `save_window`;
+# add a function and list its name in SHOTS to add a shot.
 set -eu
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 OUT=${OUT:-$ROOT/docs/screenshots}
 
-SHOTS="panel_daily panel_manage panel_style0 panel_style1 panel_style2 panel_sunday panel_tray_menu panel_locked"
+SHOTS="panel_daily panel_manage panel_style0 panel_style1 panel_style2 panel_sunday panel_tray_menu panel_locked
+calendar_today calendar_today_notes calendar_both_marks calendar_2000 calendar_1582 calendar_bc calendar_qin
+calendar_leap"
 
 # Re-run inside a virtual display with its own window manager.
 if [ -z "${BRAMBLET_SHOTS_DISPLAY:-}" ]; then
@@ -21,7 +25,7 @@ if [ -z "${BRAMBLET_SHOTS_DISPLAY:-}" ]; then
 fi
 
 WORK=$(mktemp -d)
-export XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config"
+export XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" LANG=C.UTF-8
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$OUT"
 jwm >/dev/null 2>&1 &
@@ -43,15 +47,19 @@ PANEL_Y=90
 PANEL_W=210
 PANEL_H=596
 
-# start_program NOW [sample-data options...]: a fresh home with the sample data of NOW's day,
-# then the program with the clock starting at NOW ("YYYY-MM-DDTHH:MM:SS").
+# start_program NOW [SAMPLE-OPTION...]: a fresh sample home with the panel at its place (and
+# the options of bramblet-sample-home), then the program with the clock starting at NOW
+# ("YYYY-MM-DDTHH:MM:SS") and the arguments in PROGRAM_ARGS. It never reaches a copy the user
+# has running.
+PROGRAM_ARGS=""
 start_program() {
     now=$1
     shift
     home="$WORK/home-$(date +%s%N)"
-    "$BUILD_DIR/bramblet-sample-data" "$home" "${now%%T*}" --left "$PANEL_X" --top "$PANEL_Y" "$@"
+    "$BUILD_DIR/tools/bramblet-sample-home" "$home" --left "$PANEL_X" --top "$PANEL_Y" "$@" >/dev/null
+    # shellcheck disable=SC2086 # PROGRAM_ARGS holds separate words
     BRAMBLET_NOW="$now" BRAMBLET_INSTANCE_NAME="bramblet-shots-$$" \
-        "$BUILD_DIR/bramblet" --home "$home" >"$WORK/program.log" 2>&1 &
+        "$BUILD_DIR/bramblet" --home "$home" $PROGRAM_ARGS >"$WORK/program.log" 2>&1 &
     APP=$!
     for _ in $(seq 50); do
         if xdotool search --name '^Brambletv1\.6$' >/dev/null 2>&1; then
@@ -136,10 +144,9 @@ save_window() {
 
 # --- Shots -------------------------------------------------------------------------------
 
-# A Monday: weekday colours; at a quarter past nine the clock's hands stay clear of the text
-# rows. The sample data marks the day with a note, a schedule and two anniversaries (one
-# Gregorian, one lunar).
-WEEKDAY=2024-06-10T09:15:42
+# 20 May 2024, a Monday: weekday colours, 小满 today, an anniversary and a note of the sample
+# home. At a quarter past nine the clock's hands stay clear of the text rows.
+WEEKDAY=2024-05-20T09:15:42
 
 shot_panel_daily() {
     start_program "$WEEKDAY"
@@ -217,6 +224,34 @@ shot_panel_locked() {
     save panel-locked
     stop_program
 }
+
+# The perpetual calendar window, opened on a day by the program's test command, on 1 May 2024.
+CALENDAR_NOW=2024-05-01T10:20:30
+# calendar_shot NAME YEAR:MONTH:DAY[:notes] (astronomical year)
+calendar_shot() {
+    PROGRAM_ARGS="--test-command show-calendar:$2"
+    start_program "$CALENDAR_NOW"
+    PROGRAM_ARGS=""
+    save_window 万年历 "$1"
+    stop_program
+}
+
+# Today (1 May 2024): 劳动节, a note and a schedule today, the weekly schedule on Fridays.
+shot_calendar_today() { calendar_shot calendar-today 2024:5:1; }
+# The same day on the 安排与记事 page.
+shot_calendar_today_notes() { calendar_shot calendar-today-notes 2024:5:1:notes; }
+# 10 May: a day with both a note and a schedule (the combined mark).
+shot_calendar_both_marks() { calendar_shot calendar-both-marks 2024:5:10:notes; }
+# 1 January 2000.
+shot_calendar_2000() { calendar_shot calendar-2000-01-01 2000:1:1; }
+# October 1582: days 1-4 and 15-31 in consecutive cells; the 15th selected.
+shot_calendar_1582() { calendar_shot calendar-1582-10 1582:10:15; }
+# A month of 公元前: 公元前2000年 is the astronomical year -1999.
+shot_calendar_bc() { calendar_shot calendar-bc-2000 -1999:3:10; }
+# Before 104 BC the almanac gives way to the Qin-era date (here 公元前210年).
+shot_calendar_qin() { calendar_shot calendar-qin -209:7:20; }
+# A leap month: 闰二月 of 2023.
+shot_calendar_leap() { calendar_shot calendar-leap-2023-03 2023:3:22; }
 
 # --- Run ---------------------------------------------------------------------------------
 

@@ -53,12 +53,10 @@ void relockIfIdle(AppContext& ctx, const QWidget* closing) {
         return;
     const QStringList& titles = relockWindowTitles();
     for (const QWidget* window : QApplication::topLevelWidgets()) {
-        if (window == closing || !titles.contains(window->windowTitle()))
-            continue;
-        // A window already closed and only waiting to be deleted is gone for the user.
-        if (window->isHidden() && window->testAttribute(Qt::WA_DeleteOnClose))
-            continue;
-        return;
+        // A closing window has hidden itself (or is named); a closed one may only wait for
+        // its deletion. Neither is open for the user any more.
+        if (window != closing && window->isVisible() && titles.contains(window->windowTitle()))
+            return;
     }
     lockPanel(ctx);
 }

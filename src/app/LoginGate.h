@@ -21,9 +21,9 @@ bool loginGate(AppContext& ctx);
 /// Locks the panel (when a login password is set) and draws the padlock.
 void lockPanel(AppContext& ctx);
 
-/// Called by a window of relockWindowTitles() while it closes (`closing`, which does not
-/// count): with the panel hidden and a login password set, locks the panel when no other of
-/// those windows is open.
-void relockIfIdle(AppContext& ctx, const QWidget* closing);
+/// Run by a window of relockWindowTitles() while it closes, once it has hidden itself (or
+/// naming itself as `closing`): with the panel hidden and a login password set, locks the
+/// panel when no other of those windows is shown. Serves ctx.hooks.relockIfIdle.
+void relockIfIdle(AppContext& ctx, const QWidget* closing = nullptr);
 
 } // namespace bramblet

@@ -89,6 +89,7 @@ Panel::Panel(Application& app, QWidget* parent)
     buildEdges();
 
     m_app.commands().setHandler(19, [this] { changeStyle(); });
+    m_ctx.hooks.refreshTodayMark = [this](AppContext&) { refreshToday(); };
 
     connect(&m_clock, &QTimer::timeout, this, [this] { clockTick(clock().now()); });
     m_clock.start(kClockPollMs);
@@ -104,6 +105,7 @@ Panel::Panel(Application& app, QWidget* parent)
 }
 
 Panel::~Panel() {
+    m_ctx.hooks.refreshTodayMark = nullptr;
     savePosition();
 }
 

@@ -10,6 +10,8 @@
 #include "data/PasswordCipher.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
+#include "views/CalendarSession.h"
+#include "views/CalendarWindow.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -252,11 +254,12 @@ private slots:
         notes = moduleWindow(QStringLiteral("每日记事"));
         auto ledger = moduleWindow(QStringLiteral("记 账"));
         auto unrelated = moduleWindow(QStringLiteral("闹钟定时"));
-        relockIfIdle(ctx(), notes.get());
-        notes.reset();
+        // As the windows do it: hide first, then the hook.
+        notes->hide();
+        runHook(ctx().hooks.relockIfIdle, ctx());
         QCOMPARE(ctx().settings.lockState, LockState::Unlocked);
-        relockIfIdle(ctx(), ledger.get());
-        ledger.reset();
+        ledger->hide();
+        runHook(ctx().hooks.relockIfIdle, ctx());
         QCOMPARE(ctx().settings.lockState, LockState::Locked);
         QVERIFY(!padlock().isNull());
     }
@@ -283,10 +286,32 @@ private slots:
         }
     }
 
+    void drawingKeepsTheSharedCalendar() {
+        start();
+        // The calendar window shows October 1582 with the 20th selected.
+        ctx().calendar.state.year = 1582;
+        ctx().calendar.state.month = 10;
+        ctx().calendar.state.day = 20;
+        computeSharedMonth(ctx());
+        const std::string nextTerm = ctx().calendar.month.nextTermText;
+        panel().openGroup(2);
+        for (int i = 0; i < 3; ++i)
+            m_app->commands().run(19);
+        panel().clockTick(at(2024, 6, 11, 0, 0, 0)); // a new day is drawn too
+        m_app->panel().refreshToday();
+        QCOMPARE(ctx().calendar.state.year, 1582);
+        QCOMPARE(ctx().calendar.state.month, 10);
+        QCOMPARE(ctx().calendar.state.day, 20);
+        QCOMPARE(ctx().calendar.month.month, 10);
+        QCOMPARE(ctx().calendar.month.dayCount, 21);
+        QCOMPARE(ctx().calendar.month.nextTermText, nextTerm);
+    }
+
     void todayMarkClick() {
         seed({{"密码", encipherPasswordField("pw")}});
         start();
-        panel().todayMarkClicked(); // no calendar window yet: nothing happens
+        ctx().hooks.showCalendarToday = nullptr; // no calendar window: nothing happens
+        panel().todayMarkClicked();
         QVERIFY(m_ui->calls().empty());
 
         int shown = 0;
@@ -297,6 +322,17 @@ private slots:
         m_ui->answerInput(QStringLiteral("pw"));
         panel().todayMarkClicked();
         QCOMPARE(shown, 1);
+    }
+
+    void todayMarkOpensTheCalendarOnItsNotesPage() {
+        start();
+        panel().todayMarkClicked();
+        CalendarWindow* window = calendarWindow(ctx());
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->page(), CalendarPage::Notes);
+        window->close();
+        QTRY_VERIFY(!calendarWindow(ctx()));
     }
 
     void clockAnnouncesAndFollowsTheDate() {

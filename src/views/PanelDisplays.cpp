@@ -407,12 +407,6 @@ QWidget* PanelDisplays::clockHost() const {
     return m_clockHost;
 }
 
-QSize PanelDisplays::hostSize() const {
-    if (m_style != 0)
-        return m_clockHost->size();
-    return m_labelHost->size();
-}
-
 void PanelDisplays::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     centreHosts();

@@ -118,8 +118,6 @@ public:
     const LocalDateTime& drawnFor() const { return m_drawnFor; }
     QWidget* labelHost() const { return m_labelHost; }
     QWidget* clockHost() const;
-    /// The size the current host needs.
-    QSize hostSize() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,6 +1,7 @@
 // The Qt toolkit port: filters convert, the auto-closing notice closes by itself,
 // questions preselect No; and the scripted fake answers in order and reports gaps.
 
+#include "app/toolkit/ChineseLocale.h"
 #include "app/toolkit/QtUi.h"
 #include "support/FakeUi.h"
 
@@ -53,6 +54,14 @@ private slots:
             box->defaultButton()->click();
         });
         QVERIFY(!ui.ask(QStringLiteral("确定？"), QStringLiteral("询问")));
+    }
+
+    void toolkitTextsAreChinese() {
+        QVERIFY(installChineseLocale(*QCoreApplication::instance()));
+        QMessageBox box(QMessageBox::Information, QStringLiteral("t"), QStringLiteral("x"),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
     }
 
     void fakeAnswersInOrderAndReportsGaps() {

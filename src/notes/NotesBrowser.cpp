@@ -132,6 +132,7 @@ void NotesBrowser::buildWindow() {
     m_list = new QTreeWidget(m_tabs);
     m_list->setObjectName(QStringLiteral("记事超级列表框"));
     m_list->setHeaderHidden(true);
+    m_list->header()->setStretchLastSection(false);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -299,7 +300,7 @@ QTreeWidgetItem* NotesBrowser::findYear(int year) const {
     return nullptr;
 }
 
-QTreeWidgetItem* NotesBrowser::findChild(QTreeWidgetItem* parent, int value) {
+QTreeWidgetItem* NotesBrowser::childWithValue(QTreeWidgetItem* parent, int value) {
     for (int i = 0; i < parent->childCount(); ++i) {
         if (parent->child(i)->text(0) != kPlaceholder && valueOf(parent->child(i)) == value)
             return parent->child(i);
@@ -343,11 +344,11 @@ void NotesBrowser::selectToday() {
     if (!year)
         return;
     ensureLoaded(year);
-    QTreeWidgetItem* month = findChild(year, m_dateBox->month());
+    QTreeWidgetItem* month = childWithValue(year, m_dateBox->month());
     if (!month)
         return;
     ensureLoaded(month);
-    QTreeWidgetItem* day = findChild(month, m_dateBox->day());
+    QTreeWidgetItem* day = childWithValue(month, m_dateBox->day());
     if (!day)
         return;
     m_tree->expandItem(month);
@@ -360,11 +361,11 @@ void NotesBrowser::addDayToTree(const NoteDate& date) {
     if (!year)
         year = insertSorted(nullptr, NoteLevel::Year, date.year);
     ensureLoaded(year);
-    QTreeWidgetItem* month = findChild(year, date.month);
+    QTreeWidgetItem* month = childWithValue(year, date.month);
     if (!month)
         month = insertSorted(year, NoteLevel::Month, date.month);
     ensureLoaded(month);
-    QTreeWidgetItem* day = findChild(month, date.day);
+    QTreeWidgetItem* day = childWithValue(month, date.day);
     if (!day)
         day = insertSorted(month, NoteLevel::Day, date.day);
     m_tree->expandItem(month);
@@ -388,10 +389,10 @@ void NotesBrowser::removeDayFromTree(const NoteDate& date, Prune prune) {
     if (!year)
         return;
     ensureLoaded(year);
-    QTreeWidgetItem* month = findChild(year, date.month);
+    QTreeWidgetItem* month = childWithValue(year, date.month);
     if (month) {
         ensureLoaded(month);
-        delete findChild(month, date.day);
+        delete childWithValue(month, date.day);
     }
     pruneUpwards(month, year, prune);
 }

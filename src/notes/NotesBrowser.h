@@ -71,7 +71,7 @@ private:
     void ensureLoaded(QTreeWidgetItem* item);
     QTreeWidgetItem* makeItem(NoteLevel level, int value, bool withPlaceholder);
     QTreeWidgetItem* findYear(int year) const;
-    static QTreeWidgetItem* findChild(QTreeWidgetItem* parent, int value);
+    static QTreeWidgetItem* childWithValue(QTreeWidgetItem* parent, int value);
     QTreeWidgetItem* insertSorted(QTreeWidgetItem* parent, NoteLevel level, int value);
     NoteScope scopeOf(const QTreeWidgetItem* item) const;
     void pruneUpwards(QTreeWidgetItem* month, QTreeWidgetItem* year, Prune prune);

@@ -13,7 +13,12 @@ integer multipliers are applied to the theory's argument polynomials (full polyn
 main problem, constant and linear parts for the perturbations), sines become cosines by a phase
 shift of -90 degrees and negative amplitudes by +180 degrees. Files multiplied by t or t^2 go to
 power tables 1 and 2. Terms with equal arguments are merged, then sorted by decreasing amplitude.
-Longitude and latitude amplitudes are in arcseconds, distance in kilometres.
+Longitude and latitude amplitudes are in arcseconds, distance in kilometres. The arguments carry
+the secular terms (tidal acceleration) of the engine's own mean longitude of the Moon, not the
+theory's (see ENGINE_W1_SECULAR below). The constant terms of the distance files are merged too:
+the first distance row is 385000.558 km (main problem 385000.529 with the DE200 correction, plus
++0.043, +0.020, -0.027, +0.001 and -0.008 km from the Earth figure, planetary, Moon figure and
+relativistic files).
 
 Usage: gen_series.py [OUTPUT_DIR]   (default: src/calendar/tables beside this script's repository)
 """
@@ -119,6 +124,42 @@ D = poly(dms(297, 51, "0.73512"), "1602961601.4603", "-5.8681", "0.006595", "-0.
 LP = poly(dms(357, 31, "44.79306"), "129596581.0474", "-0.5529", "0.000147")
 L = poly(dms(134, 57, "48.28096"), "1717915923.4728", "32.3893", "0.051651", "-0.00024470")
 F = poly(dms(93, 16, "19.55755"), "1739527263.0983", "-12.2505", "-0.001021", "0.00000417")
+
+# The secular part of the Moon's mean longitude W1 as the engine uses it.
+#
+# The engine does not take W1 from the theory: it starts the longitude with its own mean-longitude
+# polynomial (AstronomicalSeries.cpp, moonSeries), whose t^2, t^3, t^4 coefficients are
+# -0.00003319, 3.11e-8 and -2.033e-10 rad, that is -6.8459", 0.0064148" and -0.0000419" per
+# century^2,3,4, against ELP2000-82B's -5.8883", 0.006604" and -0.00003169". The t^2 difference is
+# the Moon's tidal acceleration: of the theory's -5.8883"/cy^2, -11.9473" come from the tides
+# (note, section 4, table C), i.e. a secular acceleration n-dot = -23.89"/cy^2 (fitted to DE200),
+# while the engine's polynomial implies -25.81"/cy^2, close to the modern lunar-laser-ranging value.
+# The periodic terms are functions of D = W1 - T + 180 deg, l = W1 - W2 and F = W1 - W3; for the
+# series to describe the same Moon as the mean longitude they are added to, their arguments carry
+# the engine's W1 too. So the secular coefficients of W1 in D, l, F are replaced by the engine's,
+# and the tidal parts of the perigee's and node's t^2 coefficients (+0.1761" in W2 and -0.0464" in
+# W3, table C) are scaled with the tidal part of W1's. Constants and mean motions stay those fitted
+# to DE200. Without this the arguments drift from the mean longitude by 0.96" t^2: harmless near
+# J2000 (a second or two in new moons over 1900-2100) but minutes of time thousands of years away.
+ARCSEC_PER_RADIAN = Q("206264.80625299184")
+ENGINE_W1_SECULAR = [Q(0), Q(0), Q("-0.00003319") * ARCSEC_PER_RADIAN, Q("3.11e-8") * ARCSEC_PER_RADIAN,
+                     Q("-2.033e-10") * ARCSEC_PER_RADIAN]
+TIDAL_T2 = {"W1": Q("-11.9473"), "W2": Q("0.1761"), "W3": Q("-0.0464")}  # note, table C
+
+
+def engine_mean_longitude_arguments():
+    """D, l, F with the engine's secular W1 and the tidal terms of W2, W3 scaled to match."""
+    dw1 = [e - w if k >= 2 else Q(0) for k, (e, w) in enumerate(zip(ENGINE_W1_SECULAR, W1))]
+    tidal_scale = dw1[2] / TIDAL_T2["W1"]
+    dw2 = [Q(0), Q(0), TIDAL_T2["W2"] * tidal_scale, Q(0), Q(0)]
+    dw3 = [Q(0), Q(0), TIDAL_T2["W3"] * tidal_scale, Q(0), Q(0)]
+    d = [a + b for a, b in zip(D, dw1)]
+    l = [a + b - c for a, b, c in zip(L, dw1, dw2)]
+    f = [a + b - c for a, b, c in zip(F, dw1, dw3)]
+    return d, l, f
+
+
+D, L, F = engine_mean_longitude_arguments()
 T = poly(dms(100, 27, "59.22059"), "129597742.2758")
 PRECESSION = Q("5029.0966")  # arcseconds per century
 ZETA = poly(W1[0], W1[1] + PRECESSION)

@@ -6,9 +6,10 @@ An evaluation independent of the engine's truncated tables, used by the calendar
          FK5 frame correction, the annual aberration -20.4898"/R and the nutation in longitude;
   Moon - the complete ELP2000-82B longitude series (all 12 longitude files, main problem with the
          DE200/LE200 amplitude corrections and full argument polynomials, perturbations with
-         linear arguments, as the authors' note prescribes), referred to the mean equinox of date
-         with the note's precession, with the light time from the main-problem distance and the
-         nutation in longitude.
+         linear arguments, as the authors' note prescribes), with the mean longitude's secular
+         terms (tidal acceleration) taken from the engine's mean-longitude polynomial (below),
+         referred to the mean equinox of date with the note's precession, with the light time
+         from the main-problem distance and the nutation in longitude.
 The nutation is the ten-term series the engine also uses: the terms it leaves out are below
 0.02" each and cancel in the elongation. Every instant is solved to 1e-7 s of arc by Newton steps
 on the full series, in dynamical time (TT), days from J2000.0.
@@ -82,11 +83,25 @@ def arg(c0, c1, c2=0.0, c3=0.0, c4=0.0):
     return [c0, c1 * ASEC, c2 * ASEC, c3 * ASEC, c4 * ASEC]
 
 
-W1 = arg(dms(218, 18, 59.95571), 1732559343.73604, -5.8883, 0.006604, -0.00003169)
-D = arg(dms(297, 51, 0.73512), 1602961601.4603, -5.8681, 0.006595, -0.00003184)
+# Secular terms (t^2..t^4) of the mean longitude W1 as the engine carries them, in arcseconds: the
+# tidal acceleration of its mean-longitude polynomial (-6.8459"/cy^2, n-dot about -25.8"/cy^2 as
+# lunar laser ranging finds it) instead of the theory's DE200 value (-5.8883"). The same W1 goes
+# into the mean longitude and into D, l, F, and the tidal parts of the perigee's and node's t^2
+# terms (+0.1761", -0.0464", note table C) scale with it, as in the engine's tables
+# (tools/gen_series.py). Over 1900-2100 this moves new moons by under two seconds.
+ENGINE_W1 = [v * 206264.80625299184 for v in (-0.00003319, 3.11e-8, -2.033e-10)]
+THEORY_W1 = [-5.8883, 0.006604, -0.00003169]
+DW1 = [e - t for e, t in zip(ENGINE_W1, THEORY_W1)]
+TIDAL_SCALE = DW1[0] / -11.9473
+DW2, DW3 = 0.1761 * TIDAL_SCALE, -0.0464 * TIDAL_SCALE
+
+W1 = arg(dms(218, 18, 59.95571), 1732559343.73604, *ENGINE_W1)
+D = arg(dms(297, 51, 0.73512), 1602961601.4603, -5.8681 + DW1[0], 0.006595 + DW1[1], -0.00003184 + DW1[2])
 LP = arg(dms(357, 31, 44.79306), 129596581.0474, -0.5529, 0.000147)
-L = arg(dms(134, 57, 48.28096), 1717915923.4728, 32.3893, 0.051651, -0.00024470)
-F = arg(dms(93, 16, 19.55755), 1739527263.0983, -12.2505, -0.001021, 0.00000417)
+L = arg(dms(134, 57, 48.28096), 1717915923.4728, 32.3893 + DW1[0] - DW2, 0.051651 + DW1[1],
+        -0.00024470 + DW1[2])
+F = arg(dms(93, 16, 19.55755), 1739527263.0983, -12.2505 + DW1[0] - DW3, -0.001021 + DW1[1],
+        0.00000417 + DW1[2])
 T = arg(dms(100, 27, 59.22059), 129597742.2758)
 ZETA = [W1[0], (1732559343.73604 + 5029.0966) * ASEC, 0, 0, 0]
 PLANETS = [arg(dms(252, 15, 3.25986), 538101628.68898), arg(dms(181, 58, 47.28305), 210664136.43355),

@@ -10,11 +10,15 @@
 namespace bramblet::calendar {
 
 struct MonthCalendar;
+class FestivalSettingsReader;
 
 /// Settings the day marks read.
 struct FestivalSettings {
     std::string smallNewYear; ///< 设置.小年: "", "24" (小年 on the 24th) or "23"
     int todayDayValue = 0;    ///< today's DayValue: schedules are not marked before today
+    /// When set, 设置.小年 is read through it, and only for days 23 and 24 of the year's last
+    /// lunar month (at most two reads a month); `smallNewYear` is then not used.
+    FestivalSettingsReader* reader = nullptr;
 };
 
 /// Writes fields 23..32 of every record of `month`.

@@ -31,8 +31,19 @@ CommandResult run(const std::string& args) {
 } // namespace
 
 TEST(BrambletCal, BadArgumentsGiveStatusTwo) {
-    for (const char* args : {"", "abc", "2000 13", "2000 0", "10001", "-4600 1", "2000 1 2", "--bogus 2000"})
+    for (const char* args :
+         {"", "abc", "2000 13", "2000 0", "10001", "-4600 1", "2000 1 2", "--bogus 2000", "-- --json 2000"})
         EXPECT_EQ(run(args).status, 2) << args;
+}
+
+TEST(BrambletCal, OutputEndsWithANewlineAndNegativeYearsMayFollowDoubleDash) {
+    for (const char* args : {"2000 1", "2000", "--json 2000 2", "-- -103 1", "--json -- -4599 1"}) {
+        const CommandResult r = run(args);
+        ASSERT_EQ(r.status, 0) << args;
+        ASSERT_FALSE(r.out.empty()) << args;
+        EXPECT_EQ(r.out.back(), '\n') << args;
+    }
+    EXPECT_EQ(run("-- -103 1").out, run("-103 1").out);
 }
 
 TEST(BrambletCal, JsonMonthHasTheDayObjects) {
@@ -66,4 +77,31 @@ TEST(BrambletCal, YearTableAndJulianDates) {
     EXPECT_NE(october.out.find("\"date\":\"1582-10-04\""), std::string::npos);
     EXPECT_NE(october.out.find("\"date\":\"1582-10-15\""), std::string::npos);
     EXPECT_EQ(october.out.find("\"date\":\"1582-10-05\""), std::string::npos);
+}
+
+TEST(BrambletCal, DayTextsAndPlace) {
+    const CommandResult may = run("--json 2024 5");
+    ASSERT_EQ(may.status, 0);
+    EXPECT_NE(
+        may.out.find(
+            "\"solarFestival\":\"母亲节\",\"solarFestivalFull\":\"母亲节(1914年)、国际护士节(1860年)\""),
+        std::string::npos);
+    for (const char* key : {"\"lunarFestival\":", "\"winterNines\":", "\"plumRain\":", "\"dogDays\":",
+                            "\"yi\":\"", "\"ji\":\"", "\"zodiacSign\":\"金牛座\"", "\"lunarMansion\":\"",
+                            "\"dayOfficer\":\"", "\"eraText\":null", "\"riseSet\":\"日出 "})
+        EXPECT_NE(may.out.find(key), std::string::npos) << key;
+    const CommandResult first = run("--json 2000 1");
+    EXPECT_NE(first.out.find("\"eraText\":null"), std::string::npos);
+    // The default place is 北京市 天安门; another place moves the times.
+    const CommandResult beijing = run("--json --place 北京市 天安门 2024 6");
+    const CommandResult urumqi = run("--json --place 新疆维吾尔自治区 乌鲁木齐市 2024 6");
+    ASSERT_EQ(urumqi.status, 0);
+    EXPECT_EQ(run("--json 2024 6").out, beijing.out);
+    EXPECT_NE(urumqi.out, beijing.out);
+    EXPECT_EQ(run("--place 北京市 火星 2024 6").status, 2);
+    EXPECT_EQ(run("2024 6 --place 北京市").status, 2);
+    const CommandResult table = run("1949 10");
+    EXPECT_NE(table.out.find("国庆节(1949年)"), std::string::npos);
+    EXPECT_NE(table.out.find("宜 "), std::string::npos);
+    EXPECT_NE(table.out.find("[中华人民共和国]成立"), std::string::npos);
 }

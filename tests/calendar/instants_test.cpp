@@ -1,11 +1,15 @@
 // Day selection of solar terms and new moons, the instant corrections and the time text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 
 #include "calendar/AstronomicalSeries.h"
 #include "calendar/CalendarDate.h"
 #include "calendar/Instants.h"
+#include "calendar/tables/SeriesTables.h"
 
 using namespace bramblet::calendar;
 
@@ -98,4 +102,59 @@ TEST(Instants, DeltaTIsNearlyContinuousAtTheTableBoundaries) {
         EXPECT_NEAR(deltaT(year - 1e-9), deltaT(year), 5.0) << year;
     EXPECT_NEAR(deltaT(2000), 63.87, 1e-9);
     EXPECT_NEAR(deltaTDays(0), 63.87 / 86400, 1e-6);
+}
+
+namespace {
+
+/// Half a unit of the last printed digit of a decimal text: the precision a printed value claims.
+double halfUnit(const std::string& text) {
+    const auto dot = text.find('.');
+    const int decimals = dot == std::string::npos ? 0 : static_cast<int>(text.size() - dot - 1);
+    return 0.5 * std::pow(10.0, -decimals);
+}
+
+/// Each value of a generated row agrees with the printed one to its printed precision, or within
+/// the documented residual of its column where that is larger.
+template <std::size_t N>
+void expectRow(const std::array<double, N>& table, const std::array<std::string, N>& printed,
+               const std::array<double, N>& residual) {
+    for (std::size_t i = 0; i < N; ++i)
+        EXPECT_NEAR(table[i], std::stod(printed[i]), std::max(halfUnit(printed[i]), residual[i]))
+            << "column " << i;
+}
+
+} // namespace
+
+// The generated tables start with the reference first rows the engine's other constants were
+// chosen with. The Moon's rows carry the engine's mean-longitude secular terms in their arguments
+// (tools/gen_series.py); what remains is documented in data/astronomy/PROVENANCE.md (section 3):
+// phases within 2e-6 rad, mean motions within 3e-6 rad/cy, t^2 within 3e-4 and t^3 within 0.15
+// (units of the columns), and the merged constant of the distance.
+TEST(SeriesTables, FirstRowsMatchTheReferenceRows) {
+    using Earth = std::array<std::string, 3>;
+    const auto earth = [](const tables::EarthTerm& t) { return std::array<double, 3>{t.a, t.b, t.c}; };
+    const std::array<double, 3> exact{};
+    expectRow(earth(tables::kEarthLongitude[0][0]), Earth{"33416565", "4.6692568", "6283.07584999"}, exact);
+    expectRow(earth(tables::kEarthLongitude[0][1]), Earth{"348943", "4.626102", "12566.1517"}, exact);
+    expectRow(earth(tables::kEarthLongitude[1][0]), Earth{"2060589", "2.6782346", "6283.07585"}, exact);
+    expectRow(earth(tables::kEarthRadius[0][0]), Earth{"1000139888", "0", "0"}, exact);
+    expectRow(earth(tables::kEarthRadius[0][1]), Earth{"16706996", "3.09846351", "6283.07584999"}, exact);
+    expectRow(earth(tables::kEarthLatitude[0][0]), Earth{"2796", "3.1987", "84334.6616"}, exact);
+
+    using Moon = std::array<std::string, 6>;
+    const auto moon = [](const tables::MoonTerm& t) {
+        return std::array<double, 6>{t.a, t.b, t.c, t.d, t.e, t.f};
+    };
+    const std::array<double, 6> residual{0, 2e-6, 3e-6, 3e-4, 0.15, 0};
+    const Moon l{"22639.59", "0.784758", "8328.6914246", "1.52292", "25.07", "-0.1236"};
+    expectRow(moon(tables::kMoonLongitude[0][0]), l, residual);
+    expectRow(moon(tables::kMoonLongitude[0][1]),
+              Moon{"4586.44", "0.1874", "7214.0628654", "-2.1848", "-18.86", "0.083"}, residual);
+    expectRow(moon(tables::kMoonLatitude[0][0]),
+              Moon{"18461.24", "0.057109", "8433.4661575", "-0.64006", "-0.53", "-0.0029"}, residual);
+    // The distance's constant merges those of all distance files: 385000.558 km.
+    expectRow(moon(tables::kMoonDistance[0][0]), Moon{"385000.5", "0", "0", "0", "0", "0"},
+              std::array<double, 6>{0.06, 0, 0, 0, 0, 0});
+    expectRow(moon(tables::kMoonDistance[0][1]), Moon{"20905.4", "5.497147", l[2], l[3], l[4], l[5]},
+              residual);
 }

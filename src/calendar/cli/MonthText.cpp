@@ -2,15 +2,14 @@
 
 #include <cstdio>
 
+#include "calendar/Almanac.h"
 #include "calendar/CalendarDate.h"
+#include "calendar/Locations.h"
+#include "calendar/RiseSet.h"
 
 namespace bramblet::calendar {
 
 namespace {
-
-constexpr const char* kStems[] = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸"};
-constexpr const char* kBranches[] = {"子", "丑", "寅", "卯", "辰", "巳", "午", "未", "申", "酉", "戌", "亥"};
-constexpr const char* kWeekdayNames[] = {"日", "一", "二", "三", "四", "五", "六"};
 
 /// Display cells of a UTF-8 text: a CJK character counts two.
 int cells(const std::string& text) {
@@ -50,11 +49,46 @@ void writeJsonStringOrNull(std::ostream& out, const std::string& text) {
         writeJsonString(out, text);
 }
 
+// The texts of the day as they read on one line: "\r\n" inside a text becomes " / ".
+std::string oneLine(std::string text) {
+    for (std::size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p))
+        text.replace(p, 2, " / ");
+    return text;
+}
+
+// Festival, seasonal, almanac, era and rise-and-set texts of record i, labelled, non-empty only.
+std::string dayDetail(const MonthCalendar& month, int i, const RiseSetPlace& place) {
+    const DayRecord& r = month.record(i);
+    std::string line;
+    const auto add = [&line](const char* label, const std::string& value) {
+        if (!value.empty())
+            line += std::string(line.empty() ? "" : "  ") + label + value;
+    };
+    add("", r.solarFestivalFull);
+    add("", r.lunarFestival);
+    add("", r.winterNinesText);
+    add("", r.plumRainText);
+    add("", r.dogDaysText);
+    add("", zodiacSign(month, i));
+    add("星宿 ", lunarMansion(r.day));
+    add("日建 ", dayOfficer(r.day, r.solarMonthCounter));
+    const AlmanacLine almanac = almanacLine(r);
+    add("宜 ", std::string(almanac.suited));
+    add("忌 ", std::string(almanac.unsuited));
+    add("", oneLine(eraText(month, i)));
+    add("", oneLine(riseSetText(r.day, place.lw, place.phi)));
+    return line;
+}
+
 } // namespace
 
+RiseSetPlace defaultRiseSetPlace() {
+    const Place& first = provinces().front().places.front();
+    return {westLongitude(first.longitude()), latitudeRadians(first.latitude())};
+}
+
 std::string stemBranch(int counter) {
-    const int c = ((counter % 60) + 60) % 60;
-    return std::string(kStems[c % 10]) + kBranches[c % 12];
+    return yearStemBranch(counter);
 }
 
 std::string isoDate(int dayNumber) {
@@ -67,7 +101,7 @@ std::string isoDate(int dayNumber) {
     return text;
 }
 
-void writeMonthTable(std::ostream& out, const MonthCalendar& month) {
+void writeMonthTable(std::ostream& out, const MonthCalendar& month, const RiseSetPlace& place) {
     out << yearLabel(month.year) << month.month << "月\n";
     out << padded("日期", 13) << padded("星期", 6) << padded("农历", 20) << padded("节气", 18)
         << padded("月相", 18) << "日干支\n";
@@ -76,12 +110,13 @@ void writeMonthTable(std::ostream& out, const MonthCalendar& month) {
         const std::string lunar = r.leapMark + r.lunarMonthName + "月" + r.monthSize + " " + r.lunarDayName;
         const std::string term = r.termName.empty() ? "" : r.termName + " " + r.termTime;
         const std::string phase = r.phaseName.empty() ? "" : r.phaseName + " " + r.phaseTime;
-        out << padded(isoDate(r.day), 13) << padded(kWeekdayNames[r.weekday], 6) << padded(lunar, 20)
+        out << padded(isoDate(r.day), 13) << padded(weekdayName(r.weekday), 6) << padded(lunar, 20)
             << padded(term, 18) << padded(phase, 18) << stemBranch(r.dayCycle) << '\n';
+        out << "  " << dayDetail(month, i, place) << '\n';
     }
 }
 
-void writeDayJson(std::ostream& out, const MonthCalendar& month, int i) {
+void writeDayJson(std::ostream& out, const MonthCalendar& month, int i, const RiseSetPlace& place) {
     const DayRecord& r = month.record(i);
     bool first = true;
     const auto key = [&](const char* name) -> std::ostream& {
@@ -109,6 +144,20 @@ void writeDayJson(std::ostream& out, const MonthCalendar& month, int i) {
     text("dayGanzhi", stemBranch(r.dayCycle));
     text("yearGanzhi", stemBranch(r.yearCounter));
     text("monthGanzhi", stemBranch(r.monthCounter));
+    textOrNull("solarFestival", r.solarFestival);
+    textOrNull("solarFestivalFull", r.solarFestivalFull);
+    textOrNull("lunarFestival", r.lunarFestival);
+    textOrNull("winterNines", r.winterNinesText);
+    textOrNull("plumRain", r.plumRainText);
+    textOrNull("dogDays", r.dogDaysText);
+    const AlmanacLine almanac = almanacLine(r);
+    text("yi", std::string(almanac.suited));
+    text("ji", std::string(almanac.unsuited));
+    text("zodiacSign", zodiacSign(month, i));
+    text("lunarMansion", lunarMansion(r.day));
+    text("dayOfficer", dayOfficer(r.day, r.solarMonthCounter));
+    textOrNull("eraText", eraText(month, i));
+    text("riseSet", riseSetText(r.day, place.lw, place.phi));
     out << '}';
 }
 

@@ -428,10 +428,9 @@ private slots:
         auto* list = w->findChild<QListWidget*>("列表框1");
         QCOMPARE(w->findChild<QLabel*>("计数标签")->text(),
                  QStringLiteral("共搜索到 宜嫁娶 的日子 %1 天").arg(list->count()));
-        if (list->count() > 0) {
-            w->chooseRow(list->item(0));
-            QCOMPARE(int(pages.at(0)), int(CalendarPage::Calendar));
-        }
+        QVERIFY(list->count() > 0); // 嫁娶 is suited on many days of a year
+        w->chooseRow(list->item(0));
+        QCOMPARE(int(pages.at(0)), int(CalendarPage::Calendar));
     }
 };
 

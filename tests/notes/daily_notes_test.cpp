@@ -3,6 +3,7 @@
 // export.
 
 #include "calendar/CalendarDate.h"
+#include "calendar/MonthCalendar.h"
 #include "data/DataFile.h"
 #include "data/TextCodec.h"
 #include "notes/DailyNotes.h"
@@ -117,8 +118,19 @@ TEST_F(DailyNotesTest, ChangesKeepTheNoteDaysInStep) {
     EXPECT_EQ(notes.noteOn({2009, 7, 2})->text, "二改");
     EXPECT_FALSE(notes.noteOn({2009, 6, 1}));
 
+    // The calendar marks the days from the note days.
+    auto marked = [&](int year, int month, int day) {
+        calendar::LunarYear arrangement;
+        calendar::MonthCalendar shown;
+        calendar::computeMonth({year, month, day}, marks, {}, arrangement, shown);
+        return shown.record(day).noteMark == "5";
+    };
+    EXPECT_TRUE(marked(2009, 7, 2));
+    EXPECT_FALSE(marked(2009, 6, 1));
+
     ASSERT_TRUE(notes.removeScope({NoteLevel::Year, {2009, 0, 0}}));
     EXPECT_EQ(marks.noteDays, std::vector<std::int64_t>{dv(2010, 1, 1)});
+    EXPECT_FALSE(marked(2009, 7, 2));
     EXPECT_EQ(notes.years(), std::vector<int>{2010});
     ASSERT_TRUE(notes.removeDay(dv(2010, 1, 1)));
     EXPECT_TRUE(marks.noteDays.empty());

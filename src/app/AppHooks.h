@@ -68,9 +68,9 @@ struct AppHooks {
     std::function<void(AppContext&, calendar::CalendarDate, CalendarPage)> showCalendarDay;
     /// The calendar window while it is open, else nullptr (the query window opens beside it).
     std::function<QWidget*(AppContext&)> calendarWindow;
-    /// A module window is closing: relock the panel when it is hidden and this was the
-    /// last module window (relockIfIdle).
-    std::function<void(AppContext&)> relockIfIdle;
+    /// A module window of the login-guarded list is closing (`closing`): relock the panel
+    /// when it is hidden and no other of those windows is open (relockIfIdle, the panel's).
+    std::function<void(AppContext&, const QWidget* closing)> relockIfIdle;
 };
 
 /// Runs a hook if it is set.

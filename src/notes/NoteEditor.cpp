@@ -200,7 +200,7 @@ void NoteEditor::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    runHook(m_ctx.hooks.relockIfIdle, m_ctx);
+    runHook(m_ctx.hooks.relockIfIdle, m_ctx, this);
     event->accept();
 }
 

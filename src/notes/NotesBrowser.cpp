@@ -686,7 +686,7 @@ void NotesBrowser::exportSelection() {
 void NotesBrowser::closeEvent(QCloseEvent* event) {
     runHook(m_ctx.hooks.refreshTodayMark, m_ctx);
     runHook(m_ctx.hooks.refreshCalendarWindow, m_ctx);
-    runHook(m_ctx.hooks.relockIfIdle, m_ctx);
+    runHook(m_ctx.hooks.relockIfIdle, m_ctx, this);
     QMainWindow::closeEvent(event);
 }
 

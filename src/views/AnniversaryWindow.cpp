@@ -334,7 +334,7 @@ bool AnniversaryWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void AnniversaryWindow::closeEvent(QCloseEvent* event) {
     runHook(m_ctx.hooks.refreshCalendarWindow, m_ctx);
-    runHook(m_ctx.hooks.relockIfIdle, m_ctx);
+    runHook(m_ctx.hooks.relockIfIdle, m_ctx, this);
     QWidget::closeEvent(event);
 }
 

@@ -23,7 +23,7 @@ public:
         opened = createDataFile(ctx.paths) && openDataFile(ctx.db, ctx.paths.dataFile);
         ctx.hooks.refreshCalendarWindow = [this](AppContext&) { ++calls["refreshCalendarWindow"]; };
         ctx.hooks.refreshTodayMark = [this](AppContext&) { ++calls["refreshTodayMark"]; };
-        ctx.hooks.relockIfIdle = [this](AppContext&) { ++calls["relockIfIdle"]; };
+        ctx.hooks.relockIfIdle = [this](AppContext&, const QWidget*) { ++calls["relockIfIdle"]; };
     }
     ~ModuleFixture() { setClock(nullptr); }
     ModuleFixture(const ModuleFixture&) = delete;

@@ -224,8 +224,8 @@ void NotesBrowser::buildActions() {
     int number = 2;
     for (const auto& [a, caption] : buttons) {
         auto* button = new QToolButton(bar);
+        a->setIconText(qs(caption)); // the button's caption; the menu keeps the full text
         button->setDefaultAction(a);
-        button->setText(qs(caption));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setObjectName(QStringLiteral("工具条1按钮%1").arg(number++));
         QAction* holder = bar->addWidget(button);

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -84,21 +85,21 @@ AnniversaryWindow::AnniversaryWindow(AppContext& ctx, QWidget* parent)
     QPushButton* remove = button("删除", "删除按钮");
     QPushButton* clear = button("清空", "清空按钮");
 
-    auto* fields = new QGridLayout;
+    auto* fields = new QFormLayout;
+    fields->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     const std::pair<const char*, QWidget*> rows[] = {{"历法：", m_calendar},
                                                      {"起始年：", m_startYear},
                                                      {"月：", m_month},
                                                      {"日：", m_day},
                                                      {"名称：", m_name}};
-    int r = 0;
-    for (const auto& [label, widget] : rows) {
-        fields->addWidget(new QLabel(QString::fromUtf8(label), this), r, 0);
-        fields->addWidget(widget, r++, 1, Qt::AlignLeft);
-    }
-    m_name->setMinimumWidth(150);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_add, change, remove, clear})
-        buttons->addWidget(b);
+    for (const auto& [label, widget] : rows)
+        fields->addRow(QString::fromUtf8(label), widget);
+    m_name->setMinimumWidth(170);
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(m_add, 0, 0);
+    buttons->addWidget(change, 0, 1);
+    buttons->addWidget(remove, 1, 0);
+    buttons->addWidget(clear, 1, 1);
     auto* side = new QVBoxLayout;
     side->addLayout(fields);
     side->addLayout(buttons);
@@ -107,10 +108,13 @@ AnniversaryWindow::AnniversaryWindow(AppContext& ctx, QWidget* parent)
     hint->setWordWrap(true);
     side->addWidget(hint);
 
+    // Wide enough for the five columns; the name column gives way to the scroll bar.
+    m_list->setFixedWidth(42 + 52 + 30 + 30 + kWideName + 2 * m_list->frameWidth() + 2);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_list, 1);
-    layout->addLayout(side);
-    resize(560, 280);
+    layout->addWidget(m_list);
+    layout->addLayout(side, 1);
+    resize(540, 300);
 
     m_menu = new QMenu(QStringLiteral("菜单"), this);
     m_menu->setObjectName(QStringLiteral("菜单"));

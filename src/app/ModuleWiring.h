@@ -8,8 +8,8 @@ namespace bramblet {
 struct AppContext;
 class CommandRegistry;
 
-/// Command 1 (记事) and the hooks openNotesBrowser, openQuickNoteEditor, openAnniversaries
-/// and openDayQuery.
+/// Command 1 (记事), the hooks openNotesBrowser, openQuickNoteEditor, openAnniversaries and
+/// openDayQuery, and the open notes and anniversary windows joined to settingsReloaded.
 void wireNotesAndViews(AppContext& ctx, CommandRegistry& commands);
 
 } // namespace bramblet

@@ -271,6 +271,13 @@ void NotesBrowser::rebuildTree() {
     fillYears();
 }
 
+void NotesBrowser::reload() {
+    rebuildTree();
+    m_list->clear();
+    emptyBoxes();
+    updateClearVisibility();
+}
+
 void NotesBrowser::loadChildren(QTreeWidgetItem* item) {
     if (!hasPlaceholder(item))
         return;

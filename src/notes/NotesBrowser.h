@@ -46,6 +46,8 @@ public:
     void retargetSearchRow(std::int64_t previousDayValue, const NoteRow& moved);
     /// Empties the tree and fills its first level again.
     void rebuildTree();
+    /// After a restore: the tree from the new data file, an empty search list and boxes.
+    void reload();
 
     // The commands of 记事管理 and the search button.
     void search();

@@ -150,6 +150,11 @@ AnniversaryWindow::AnniversaryWindow(AppContext& ctx, QWidget* parent)
     fillList();
 }
 
+void AnniversaryWindow::reload() {
+    fillList();
+    clearBoxes();
+}
+
 void AnniversaryWindow::fillList() {
     m_rules.load();
     m_list->clear();

@@ -25,6 +25,8 @@ public:
     void changeAnniversary();
     void deleteAnniversary();
     void clearAnniversaries();
+    /// Reads the list again (after a restore) and empties the boxes.
+    void reload();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -31,6 +31,10 @@ AnniversaryWindow* openAnniversaryWindow(AppContext& ctx) {
     return present(g_anniversaries.data());
 }
 
+AnniversaryWindow* openedAnniversaryWindow() {
+    return g_anniversaries;
+}
+
 DayQueryWindow* openDayQueryWindow(AppContext& ctx, DayQueryMode mode) {
     if (!g_query) {
         trimWorkingSet();

@@ -12,6 +12,8 @@ class DayQueryWindow;
 
 /// Opens 添加纪念日, or raises it when it is open.
 AnniversaryWindow* openAnniversaryWindow(AppContext& ctx);
+/// The open 添加纪念日, or nullptr.
+AnniversaryWindow* openedAnniversaryWindow();
 /// Opens 记事吉日查询 in `mode` beside the calendar window (an open one switches mode).
 DayQueryWindow* openDayQueryWindow(AppContext& ctx, DayQueryMode mode);
 

@@ -476,6 +476,19 @@ private slots:
         delete editor;
     }
 
+    void reloadShowsAnotherDataFile() {
+        seed(2009, 5, 20, "恢复前");
+        auto b = browser();
+        searchFor(*b, "恢复前");
+        // A restore replaces the data file under the open window.
+        QVERIFY(ctx().db.execute("delete from 记事"));
+        seed(2001, 1, 1, "恢复后");
+        b->reload();
+        QCOMPARE(topTexts(tree(*b)), QStringList{"2001年"});
+        QCOMPARE(list(*b)->topLevelItemCount(), 0);
+        QCOMPARE(content(*b), QString());
+    }
+
     void closingTheBrowserRefreshesAndRelocks() {
         auto b = browser();
         b->close();

@@ -7,6 +7,7 @@
 #include "data/DataFile.h"
 #include "data/TextCodec.h"
 #include "notes/DailyNotes.h"
+#include "support/DataFixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,7 @@ namespace fs = std::filesystem;
 
 class DailyNotesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        paths = HomePaths::at(dir.file("home"));
-        ASSERT_TRUE(createDataFile(paths));
-        ASSERT_TRUE(openDataFile(db, paths.dataFile)) << db.lastError();
-    }
+    void SetUp() override { ASSERT_TRUE(test::openNewDataFile(dir.file("home"), db)) << db.lastError(); }
     int dv(int year, int month, int day) { return calendar::dayValue({year, month, day}); }
     std::string folder(const std::string& name) {
         const std::string path = dir.file(name);
@@ -44,7 +41,6 @@ protected:
     int noteCount() { return static_cast<int>(db.query("select ID from 记事").rowCount()); }
 
     TempDir dir;
-    HomePaths paths;
     Database db;
     calendar::CalendarMarkLists marks;
     DailyNotes notes{db, marks};
@@ -276,10 +272,8 @@ TEST_F(DailyNotesTest, ExportRoundTripsThroughImportIncludingTheCalendarsYearZer
     EXPECT_TRUE(fs::exists(out + "/2009年5月3日.txt")); // no leading zeros
 
     TempDir other;
-    const HomePaths otherPaths = HomePaths::at(other.file("home"));
-    ASSERT_TRUE(createDataFile(otherPaths));
     Database otherDb;
-    ASSERT_TRUE(openDataFile(otherDb, otherPaths.dataFile));
+    ASSERT_TRUE(test::openNewDataFile(other.file("home"), otherDb));
     calendar::CalendarMarkLists otherMarks;
     DailyNotes imported(otherDb, otherMarks);
     for (const std::string& file : DailyNotes::importCandidates(out))

@@ -6,6 +6,7 @@
 #include "app/AppContext.h"
 #include "data/Clock.h"
 #include "data/DataFile.h"
+#include "support/DataFixtures.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
 
@@ -20,7 +21,7 @@ public:
     explicit ModuleFixture(LocalDateTime today = {2009, 5, 20, 10, 0, 0, 3}) {
         setClock(std::make_shared<FixedClock>(today));
         ctx.paths = HomePaths::at(dir.file("home"));
-        opened = createDataFile(ctx.paths) && openDataFile(ctx.db, ctx.paths.dataFile);
+        opened = openNewDataFile(ctx.paths.home, ctx.db);
         ctx.hooks.refreshCalendarWindow = [this](AppContext&) { ++calls["refreshCalendarWindow"]; };
         ctx.hooks.refreshTodayMark = [this](AppContext&) { ++calls["refreshTodayMark"]; };
         ctx.hooks.relockIfIdle = [this](AppContext&, const QWidget*) { ++calls["relockIfIdle"]; };

@@ -3,6 +3,7 @@
 
 #include "calendar/CalendarDate.h"
 #include "data/DataFile.h"
+#include "support/DataFixtures.h"
 #include "support/TempDir.h"
 #include "views/Anniversaries.h"
 
@@ -16,9 +17,7 @@ namespace {
 class AnniversariesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        paths = HomePaths::at(dir.file("home"));
-        ASSERT_TRUE(createDataFile(paths));
-        ASSERT_TRUE(openDataFile(db, paths.dataFile)) << db.lastError();
+        ASSERT_TRUE(test::openNewDataFile(dir.file("home"), db)) << db.lastError();
         ASSERT_TRUE(rules.load());
     }
     std::vector<std::string> names() const {
@@ -36,7 +35,6 @@ protected:
     }
 
     TempDir dir;
-    HomePaths paths;
     Database db;
     calendar::CalendarMarkLists marks;
     Anniversaries rules{db, marks};

@@ -5,6 +5,7 @@
 #include "calendar/MonthCalendar.h"
 #include "data/DataFile.h"
 #include "notes/DailyNotes.h"
+#include "support/DataFixtures.h"
 #include "support/TempDir.h"
 #include "views/AlmanacAdapter.h"
 #include "views/DayQuery.h"
@@ -120,10 +121,8 @@ TEST(DayQuery, AuspiciousDaysWalkOctober1582ThroughTheGap) {
 
 TEST(DayQuery, NoteSearchWithAndWithoutRange) {
     TempDir dir;
-    const HomePaths paths = HomePaths::at(dir.file("home"));
-    ASSERT_TRUE(createDataFile(paths));
     Database db;
-    ASSERT_TRUE(openDataFile(db, paths.dataFile));
+    ASSERT_TRUE(test::openNewDataFile(dir.file("home"), db));
     calendar::CalendarMarkLists marks;
     DailyNotes notes(db, marks);
     const std::vector<std::pair<calendar::CalendarDate, std::string>> seeded = {{{2009, 5, 3}, "会议 100%"},

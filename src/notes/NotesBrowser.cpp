@@ -546,14 +546,14 @@ void NotesBrowser::search() {
 
 // ---- Commands ---------------------------------------------------------------------------
 
-NoteEditor* NotesBrowser::openEditor(int mode) {
-    auto* editor = new NoteEditor(m_ctx, static_cast<NoteEditorMode>(mode), this);
+NoteEditor* NotesBrowser::openEditor(NoteEditorMode mode) {
+    auto* editor = new NoteEditor(m_ctx, mode, this);
     editor->show();
     return editor;
 }
 
 NoteEditor* NotesBrowser::addNote() {
-    return openEditor(static_cast<int>(NoteEditorMode::Add));
+    return openEditor(NoteEditorMode::Add);
 }
 
 NoteEditor* NotesBrowser::modifyNote() {
@@ -564,7 +564,7 @@ NoteEditor* NotesBrowser::modifyNote() {
         m_ctx.ui.warn(QStringLiteral("请选择你要修改的记事！"), qs(kErrorTitle), this);
         return nullptr;
     }
-    return openEditor(static_cast<int>(NoteEditorMode::Modify));
+    return openEditor(NoteEditorMode::Modify);
 }
 
 void NotesBrowser::afterDeletion(const char* message) {

@@ -23,6 +23,7 @@ namespace bramblet {
 struct AppContext;
 class DateEdit;
 class NoteEditor;
+enum class NoteEditorMode;
 
 class NotesBrowser : public QMainWindow {
     Q_OBJECT
@@ -88,7 +89,7 @@ private:
     int listPageRows() const;
     void addSearchRow(const NoteRow& row);
     void removeSearchRows(const NoteScope& scope);
-    NoteEditor* openEditor(int mode);
+    NoteEditor* openEditor(NoteEditorMode mode);
     void afterDeletion(const char* message);
 
     AppContext& m_ctx;

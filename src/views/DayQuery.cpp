@@ -1,8 +1,8 @@
 #include "views/DayQuery.h"
 
+#include "calendar/Almanac.h"
 #include "calendar/MonthCalendar.h"
 #include "notes/DailyNotes.h"
-#include "views/AlmanacAdapter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -91,8 +91,8 @@ std::vector<calendar::CalendarDate> auspiciousDays(const QueryRange& range, bool
             month = calendar::computeMonth(date.year, date.month, arrangement);
         // October 1582 runs 1-4, 15-31: the days after the gap sit ten records earlier.
         const int index = (date.year == 1582 && date.month == 10 && date.day > 14) ? date.day - 10 : date.day;
-        const AlmanacHalves halves = almanacHalves(month.record(index));
-        const std::string_view half = suited ? halves.suited : halves.unsuited;
+        const calendar::AlmanacLine line = calendar::almanacLine(month.record(index));
+        const std::string_view half = suited ? line.suited : line.unsuited;
         if (!activity.empty() && half.find(activity) != std::string_view::npos)
             found.push_back(date);
     }

@@ -1,13 +1,13 @@
 // The rules of the auspicious-day and note query: the date checks in their order, the
 // five-year limit, the day-by-day almanac search and the note search.
 
+#include "calendar/Almanac.h"
 #include "calendar/CalendarDate.h"
 #include "calendar/MonthCalendar.h"
 #include "data/DataFile.h"
 #include "notes/DailyNotes.h"
 #include "support/DataFixtures.h"
 #include "support/TempDir.h"
-#include "views/AlmanacAdapter.h"
 #include "views/DayQuery.h"
 
 #include <gtest/gtest.h>
@@ -93,15 +93,13 @@ TEST(DayQuery, ResultRowsShowTheYearAsTheCalendarDoes) {
 }
 
 TEST(DayQuery, AuspiciousDaysWalkOctober1582ThroughTheGap) {
-    if (!almanacAvailable())
-        GTEST_SKIP() << "the almanac (almanacLine) is not in this build yet";
     QueryRange range;
     ASSERT_FALSE(checkQueryRange({1582, 9, 20}, {1582, 11, 10}, range));
     calendar::LunarYear arrangement;
     const calendar::MonthCalendar october = calendar::computeMonth(1582, 10, arrangement);
     // Search for the first activity of 15 October's line (record 5): the days found are in
     // order, none falls in the gap, and 4 and 15 October are judged by their own records.
-    const AlmanacHalves fifteenth = almanacHalves(october.record(5));
+    const calendar::AlmanacLine fifteenth = calendar::almanacLine(october.record(5));
     const std::string activity(fifteenth.suited.substr(0, fifteenth.suited.find('.')));
     const auto days = auspiciousDays(range, true, activity);
     ASSERT_FALSE(days.empty());
@@ -115,7 +113,8 @@ TEST(DayQuery, AuspiciousDaysWalkOctober1582ThroughTheGap) {
         sawFifteenth = sawFifteenth || d == calendar::CalendarDate{1582, 10, 15};
     }
     EXPECT_TRUE(sawFifteenth);
-    const bool fourthSuits = almanacHalves(october.record(4)).suited.find(activity) != std::string_view::npos;
+    const bool fourthSuits =
+        calendar::almanacLine(october.record(4)).suited.find(activity) != std::string_view::npos;
     EXPECT_EQ(std::count(days.begin(), days.end(), calendar::CalendarDate{1582, 10, 4}), fourthSuits ? 1 : 0);
 }
 

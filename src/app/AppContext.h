@@ -5,6 +5,7 @@
 // calendar-mark lists), the toolkit port, the panel, the hotkeys and the hooks.
 
 #include "app/AppHooks.h"
+#include "calendar/MonthCalendar.h"
 #include "data/DataFile.h"
 #include "data/Database.h"
 #include "data/Settings.h"
@@ -19,6 +20,17 @@ class Ui;
 class PanelView;
 class GlobalHotkeys;
 
+/// The calendar state every window shares: the month shown and the selected day (Y, M, D and
+/// the sexagenary mode), that month's records and the cached lunar-year arrangement. It lives
+/// from start-up to exit. The calendar window moves it; a window that borrows it for another
+/// day puts Y, M, D back and recomputes the month.
+/// `state.day` is the day of the month as shown (15..31 in October 1582, not a record index).
+struct SharedCalendar {
+    calendar::CalendarState state;
+    calendar::MonthCalendar month;
+    calendar::LunarYear lunarYear;
+};
+
 struct AppContext {
     explicit AppContext(Ui& toolkit) : ui(toolkit) {}
     AppContext(const AppContext&) = delete;
@@ -28,6 +40,7 @@ struct AppContext {
     HomePaths paths;
     Database db;
     SettingsState settings;
+    SharedCalendar calendar;
     AppHooks hooks;
     PanelView* panel = nullptr;
     GlobalHotkeys* hotkeys = nullptr;

@@ -28,6 +28,11 @@ enum class CalendarPage {
 struct AppHooks {
     /// Start-up steps 15-17: the calendar tables, today's month and today's mark icon.
     std::function<void(AppContext&)> prepareCalendar;
+    /// The login gate for module windows that need it themselves (the calendar window's
+    /// 安排与记事 page and marks switch); set by the application: true when unlocked.
+    std::function<bool(AppContext&)> loginGate;
+    /// Opens 日程安排与提醒 in the mode used when opened from the perpetual calendar.
+    std::function<void(AppContext&)> openSchedulesFromCalendar;
     /// The reminder engine's start-up pass (start-up, and after a restore).
     std::function<void(AppContext&)> reminderStartupPass;
     /// A restore stops an open reminder pop-up (timers off, music stopped, closed).
@@ -38,8 +43,15 @@ struct AppHooks {
     std::function<void(AppContext&)> dropAllAlarms;
     /// True while the alarm window has an alarm whose status is not "执行完毕".
     std::function<bool(const AppContext&)> hasRunningAlarm;
-    /// The announcement hotkey was pressed.
+    /// Starts the spoken time announcement unless it is running (the announcement hotkey,
+    /// and the panel clock on the hour and half hour as the announcement mode says).
     std::function<void(AppContext&)> announceTime;
+    /// True while the spoken time announcement is running (the panel clock then skips its tick).
+    std::function<bool(const AppContext&)> announcementRunning;
+    /// Today's mark icon on the panel was clicked and the login gate passed: show today in the
+    /// perpetual calendar (navigate an open window to today and press its 安排与记事 page
+    /// button when enabled; otherwise open it on today with that page requested).
+    std::function<void(AppContext&)> showCalendarToday;
     /// The settings and mark lists were reloaded (after a restore): views refresh.
     std::function<void(AppContext&)> settingsReloaded;
     /// The login gate unlocked the panel (the calendar window refreshes its day text).
@@ -68,9 +80,9 @@ struct AppHooks {
     std::function<void(AppContext&, calendar::CalendarDate, CalendarPage)> showCalendarDay;
     /// The calendar window while it is open, else nullptr (the query window opens beside it).
     std::function<QWidget*(AppContext&)> calendarWindow;
-    /// A module window of the login-guarded list is closing (`closing`): relock the panel
-    /// when it is hidden and no other of those windows is open (relockIfIdle, the panel's).
-    std::function<void(AppContext&, const QWidget* closing)> relockIfIdle;
+    /// A module window is closing: relock the panel when it is hidden and this was the
+    /// last module window (relockIfIdle).
+    std::function<void(AppContext&)> relockIfIdle;
 };
 
 /// Runs a hook if it is set.

@@ -10,6 +10,7 @@
 #include "app/SingleInstance.h"
 #include "app/UpdateHandOff.h"
 #include "app/toolkit/Ui.h"
+#include "views/CalendarWindow.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -103,6 +104,11 @@ void Application::registerShellCommands() {
     m_commands.setHandler(15, [this] { restoreDatabase(m_ctx); });
     m_commands.setHandler(16, [this] { compactDatabase(m_ctx); });
     m_commands.setHandler(18, [this] { requestExit(); });
+
+    // Module windows reach the gate through the hooks; the calendar window is command 6.
+    m_ctx.hooks.loginGate = [](AppContext& ctx) { return loginGate(ctx); };
+    installCalendarWindow(m_ctx);
+    m_commands.setHandler(6, [this] { openCalendarWindow(m_ctx); });
 }
 
 bool Application::endEarly() {

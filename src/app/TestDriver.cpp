@@ -1,6 +1,7 @@
 #include "app/TestDriver.h"
 
 #include "app/Application.h"
+#include "views/CalendarWindow.h"
 
 #include <QFile>
 #include <QMap>
@@ -84,6 +85,35 @@ std::optional<QString> HeadlessUi::chooseFolder(const QString& prompt, const QSt
 bool scheduleTestCommand(Application& app, const QString& command) {
     static const QMap<QString, int> numbers = {
         {QStringLiteral("backup"), 14}, {QStringLiteral("restore"), 15}, {QStringLiteral("compact"), 16}};
+    if (command == QStringLiteral("calendar-report")) {
+        // Opens the calendar window, lets it draw, then reports like "report".
+        QTimer::singleShot(0, &app, [&app] {
+            app.commands().run(6);
+            QTimer::singleShot(300, &app, [&app] {
+                traceLine(QStringLiteral("REPORT rss_kb=%1").arg(residentKilobytes()));
+                app.shutDown();
+            });
+        });
+        return true;
+    }
+    if (command.startsWith(QStringLiteral("show-calendar:"))) {
+        // show-calendar:YEAR:MONTH:DAY[:notes] (astronomical year) opens the calendar window on
+        // that day and page and keeps running (screenshots).
+        const QStringList parts = command.split(QLatin1Char(':'));
+        bool ok[3] = {};
+        const int year = parts.value(1).toInt(&ok[0]);
+        const int month = parts.value(2).toInt(&ok[1]);
+        const int day = parts.value(3).toInt(&ok[2]);
+        if (!ok[0] || !ok[1] || !ok[2])
+            return false;
+        const CalendarPage page =
+            parts.value(4) == QStringLiteral("notes") ? CalendarPage::Notes : CalendarPage::Calendar;
+        QTimer::singleShot(0, &app, [&app, year, month, day, page] {
+            showCalendarDay(app.context(), year, month, day, page);
+            traceLine(QStringLiteral("CALENDAR-SHOWN"));
+        });
+        return true;
+    }
     if (command == QStringLiteral("report")) {
         QTimer::singleShot(0, &app, [&app] {
             traceLine(QStringLiteral("REPORT rss_kb=%1").arg(residentKilobytes()));

@@ -11,6 +11,11 @@
 //                               after start-up, prints "TEST-COMMAND-BEGIN", runs the
 //                               command, prints "TEST-COMMAND-DONE" and exits.
 //   --test-command report       once the panel is up, prints "REPORT rss_kb=<n>" and exits.
+//   --test-command calendar-report
+//                               the same with the calendar window open.
+//   --test-command show-calendar:YEAR:MONTH:DAY[:notes]
+//                               opens the calendar window on that day (astronomical year)
+//                               and page, prints "CALENDAR-SHOWN" and keeps running.
 //   BRAMBLET_TEST_IO_DELAY_US   slows every data-file write (ScrambleVfs.h).
 
 #include "app/toolkit/Ui.h"

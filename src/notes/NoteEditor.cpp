@@ -200,8 +200,9 @@ void NoteEditor::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    runHook(m_ctx.hooks.relockIfIdle, m_ctx, this);
     event->accept();
+    hide(); // no longer counted among the open module windows
+    runHook(m_ctx.hooks.relockIfIdle, m_ctx);
 }
 
 void NoteEditor::changeEvent(QEvent* event) {

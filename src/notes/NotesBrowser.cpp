@@ -693,8 +693,10 @@ void NotesBrowser::exportSelection() {
 void NotesBrowser::closeEvent(QCloseEvent* event) {
     runHook(m_ctx.hooks.refreshTodayMark, m_ctx);
     runHook(m_ctx.hooks.refreshCalendarWindow, m_ctx);
-    runHook(m_ctx.hooks.relockIfIdle, m_ctx, this);
     QMainWindow::closeEvent(event);
+    // Hidden first, so that the count of open module windows no longer includes this one.
+    hide();
+    runHook(m_ctx.hooks.relockIfIdle, m_ctx);
 }
 
 } // namespace bramblet

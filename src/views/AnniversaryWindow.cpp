@@ -343,8 +343,9 @@ bool AnniversaryWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void AnniversaryWindow::closeEvent(QCloseEvent* event) {
     runHook(m_ctx.hooks.refreshCalendarWindow, m_ctx);
-    runHook(m_ctx.hooks.relockIfIdle, m_ctx, this);
     QWidget::closeEvent(event);
+    hide(); // no longer counted among the open module windows
+    runHook(m_ctx.hooks.relockIfIdle, m_ctx);
 }
 
 } // namespace bramblet

@@ -370,7 +370,7 @@ private slots:
                                         "更新说明(&U)",
                                         "返回主界面",
                                         "退出(&Q)"}));
-        QCOMPARE(enabled, (QStringList{"记事(&N)", "备份(&B)", "还原(&R)", "压缩数据库(&P)", "返回主界面",
+        QCOMPARE(enabled, (QStringList{"记事(&N)", "万年历(&C)", "备份(&B)", "还原(&R)", "压缩数据库(&P)", "返回主界面",
                                        "退出(&Q)"}));
         // 返回主界面 only while the panel is hidden.
         auto* show = app->trayMenu().findChild<QAction*>("返回主界面");
@@ -383,11 +383,11 @@ private slots:
         QVERIFY(app->panel().window()->isVisible());
         // A module that arrives later enables its entry.
         bool opened = false;
-        app->commands().setHandler(6, [&] { opened = true; });
+        app->commands().setHandler(7, [&] { opened = true; });
         emit app->trayMenu().aboutToShow();
-        auto* calendar = app->trayMenu().findChild<QAction*>("命令6");
-        QVERIFY(calendar->isEnabled());
-        calendar->trigger();
+        auto* schedules = app->trayMenu().findChild<QAction*>("命令7");
+        QVERIFY(schedules->isEnabled());
+        schedules->trigger();
         QVERIFY(opened);
         app->trayMenu().findChild<QAction*>("命令18")->trigger();
         QVERIFY(app->hasEnded());

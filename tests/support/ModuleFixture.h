@@ -24,7 +24,7 @@ public:
         opened = openNewDataFile(ctx.paths.home, ctx.db);
         ctx.hooks.refreshCalendarWindow = [this](AppContext&) { ++calls["refreshCalendarWindow"]; };
         ctx.hooks.refreshTodayMark = [this](AppContext&) { ++calls["refreshTodayMark"]; };
-        ctx.hooks.relockIfIdle = [this](AppContext&, const QWidget*) { ++calls["relockIfIdle"]; };
+        ctx.hooks.relockIfIdle = [this](AppContext&) { ++calls["relockIfIdle"]; };
     }
     ~ModuleFixture() { setClock(nullptr); }
     ModuleFixture(const ModuleFixture&) = delete;

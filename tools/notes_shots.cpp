@@ -117,8 +117,6 @@ int main(int argc, char* argv[]) {
         } else if (shot == "editor-quick") {
             shown = openQuickNoteEditor(ctx, {2024, 5, 10});
         }
-        if (shown != browser)
-            shown->move(360, 200);
     } else if (shot == "anniversaries") {
         AnniversaryWindow* window = openAnniversaryWindow(ctx);
         window->move(120, 80);

@@ -89,6 +89,15 @@ NoteEditor::NoteEditor(AppContext& ctx, NoteEditorMode mode, NotesBrowser* brows
     m_changed = false;
 }
 
+void NoteEditor::showOver(const QWidget* anchor) {
+    if (anchor && anchor->isVisible()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(anchor->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+}
+
 void NoteEditor::refuse(const NoteRefusal& refusal) {
     tell(m_ctx.ui, refusal, this);
     if (refusal.focus == NoteField::Date)

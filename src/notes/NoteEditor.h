@@ -33,6 +33,10 @@ public:
     NoteEditor(AppContext& ctx, NoteEditorMode mode, NotesBrowser* browser,
                calendar::CalendarDate calendarDay = {}, QWidget* parent = nullptr);
 
+    /// Shows the editor centred over `anchor` (the window it was opened from), or where the
+    /// window manager puts it when there is none.
+    void showOver(const QWidget* anchor);
+
     NoteEditorMode mode() const { return m_mode; }
     bool contentChanged() const { return m_changed; }
     /// 保存 (or 添加 / 修改): saves in the current mode. False when a check refused or a

@@ -548,7 +548,7 @@ void NotesBrowser::search() {
 
 NoteEditor* NotesBrowser::openEditor(NoteEditorMode mode) {
     auto* editor = new NoteEditor(m_ctx, mode, this);
-    editor->show();
+    editor->showOver(this);
     return editor;
 }
 

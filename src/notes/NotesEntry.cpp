@@ -1,5 +1,7 @@
 #include "notes/NotesEntry.h"
 
+#include "app/AppContext.h"
+
 #include "notes/NoteEditor.h"
 #include "notes/NotesBrowser.h"
 
@@ -33,7 +35,7 @@ NotesBrowser* openedNotesBrowser() {
 NoteEditor* openQuickNoteEditor(AppContext& ctx, const calendar::CalendarDate& day) {
     trimWorkingSet();
     auto* editor = new NoteEditor(ctx, NoteEditorMode::Quick, g_browser, day);
-    editor->show();
+    editor->showOver(ctx.hooks.calendarWindow ? ctx.hooks.calendarWindow(ctx) : nullptr);
     return editor;
 }
 

@@ -22,9 +22,10 @@ namespace bramblet {
 namespace {
 
 constexpr int kDateRole = Qt::UserRole;
-// Where the window opens: this far right of the calendar window's left edge, and 189
-// pixels below its top.
-constexpr int kOffsetRight = 430;
+// Where the window opens: this far right of the calendar window's left edge (just beyond the
+// window, so that it covers neither the grid nor the day's detail), and 189 pixels below its
+// top; moved left when the screen ends first.
+constexpr int kOffsetRight = 800;
 constexpr int kOffsetDown = 189;
 
 QLabel* label(QWidget* parent, const char* text) {
@@ -148,7 +149,12 @@ void DayQueryWindow::openAs(DayQueryMode mode) {
     adjustSize();
     if (QWidget* calendarWindow = m_ctx.hooks.calendarWindow ? m_ctx.hooks.calendarWindow(m_ctx) : nullptr) {
         const QRect frame = calendarWindow->frameGeometry();
-        move(frame.left() + kOffsetRight, frame.top() + kOffsetDown);
+        int left = frame.left() + kOffsetRight;
+        if (const QScreen* screen = calendarWindow->screen()) {
+            const QRect area = screen->availableGeometry();
+            left = std::max(area.left(), std::min(left, area.right() + 1 - frameGeometry().width()));
+        }
+        move(left, frame.top() + kOffsetDown);
     }
     m_startButton->setFocus();
 }

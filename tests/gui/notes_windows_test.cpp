@@ -531,6 +531,22 @@ private slots:
         QTest::keyClick(&field, Qt::Key_7);
         QCOMPARE(field.day(), 7);
     }
+
+    void dateFieldLetsTabMoveOnAndRewritesItselfWhenLeft() {
+        QWidget form;
+        auto* field = new DateEdit(&form);
+        auto* next = new QLineEdit(&form);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        field->setDate(2009, 5, 15);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Minus); // the year part becomes a lone "-"
+        QCOMPARE(field->dateText(), QString("    -年 5月15日"));
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(field->dateText(), QString("   -1年 5月15日"));
+    }
 };
 
 QTEST_MAIN(NotesWindowsTest)

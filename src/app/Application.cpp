@@ -4,6 +4,7 @@
 #include "app/DataFileCommands.h"
 #include "app/GlobalHotkeys.h"
 #include "app/LoginGate.h"
+#include "app/ModuleWiring.h"
 #include "app/PlaceholderPanel.h"
 #include "app/SettingsBridge.h"
 #include "app/SingleInstance.h"
@@ -61,6 +62,7 @@ Application::Application(Ui& ui, StartupOptions options, QObject* parent)
     connect(m_instance, &SingleInstance::showRequested, this, &Application::showPanel);
 
     registerShellCommands();
+    wireNotesAndViews(m_ctx, m_commands);
     if (m_options.makePanel) {
         m_panel = m_options.makePanel(*this);
     } else {

@@ -302,4 +302,15 @@ std::string quoteSql(std::string_view text) {
     return out;
 }
 
+std::string likeContains(std::string_view text) {
+    std::string out = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == kLikeEscapeChar)
+            out += kLikeEscapeChar;
+        out += c;
+    }
+    out += '%';
+    return out;
+}
+
 } // namespace bramblet

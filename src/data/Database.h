@@ -143,4 +143,13 @@ private:
 /// Only for the few places that must build literal text; values go in as parameters.
 std::string quoteSql(std::string_view text);
 
+/// The escape character of likeContains patterns; statements end their LIKE with
+/// " escape '\\'" (kLikeEscape).
+inline constexpr char kLikeEscapeChar = '\\';
+inline constexpr const char* kLikeEscape = " escape '\\'";
+/// A LIKE pattern that finds `text` anywhere in a value: "%" + text + "%", with "%", "_" and
+/// the escape character in `text` escaped so that the user's text is matched literally.
+/// Bind it and follow the LIKE with kLikeEscape: "内容 like ? escape '\\'".
+std::string likeContains(std::string_view text);
+
 } // namespace bramblet

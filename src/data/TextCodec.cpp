@@ -60,6 +60,59 @@ std::string gbkToUtf8(std::string_view gbk) {
     return convert("UTF-8", "GB18030", gbk, "\xEF\xBF\xBD");
 }
 
+bool gbkLess(std::string_view a, std::string_view b) {
+    // std::string compares bytes as unsigned char, which is the code order.
+    return utf8ToGbk(a) < utf8ToGbk(b);
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        int extra = 0;
+        char32_t value = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+            value = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+            value = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3;
+            value = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<size_t>(extra) >= bytes.size())
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            value = (value << 6) | (next & 0x3F);
+        }
+        const char32_t smallest = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+        if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+std::string textFromImportedFile(std::string_view bytes) {
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
+        const std::string_view rest = bytes.substr(kUtf8Mark.size());
+        return isValidUtf8(rest) ? std::string(rest) : convert("UTF-8", "UTF-8", rest, "\xEF\xBF\xBD");
+    }
+    if (isValidUtf8(bytes))
+        return std::string(bytes);
+    return gbkToUtf8(bytes);
+}
+
 double leadingNumber(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))

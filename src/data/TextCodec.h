@@ -14,6 +14,17 @@ std::string utf8ToGbk(std::string_view utf8);
 /// GBK (GB18030) bytes to UTF-8; a byte sequence that is not valid becomes U+FFFD.
 std::string gbkToUtf8(std::string_view gbk);
 
+/// Orders two UTF-8 texts by the bytes of their GBK encoding, as the stored design sorts
+/// list rows by a text column (common Chinese characters then follow their GBK codes).
+bool gbkLess(std::string_view a, std::string_view b);
+
+/// The text of a file we import, as UTF-8: a UTF-8 byte-order mark is dropped and the rest
+/// read as UTF-8; otherwise bytes that are valid UTF-8 are taken as they are, and anything
+/// else is read as GBK (the code page our exports write).
+std::string textFromImportedFile(std::string_view bytes);
+/// Whether `bytes` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
 /// The leading decimal number of a text as the stored format reads it: blanks skipped,
 /// an optional sign, digits, an optional fraction and exponent; "12abc" gives 12, "" or
 /// "abc" gives 0.

@@ -221,6 +221,31 @@ private slots:
         QCOMPARE(ctx.settings.lockState, LockState::Locked);
     }
 
+    void notesWindowsOpenBehindTheGate() {
+        seedDataFile({{"密码", encipherPasswordField("开门")}});
+        auto app = start();
+        auto& ctx = app->context();
+        auto opened = [](const char* name) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QString::fromUtf8(name) && w->isVisible())
+                    return w;
+            return static_cast<QWidget*>(nullptr);
+        };
+        // The auspicious-day query needs no login; the note query and command 1 do.
+        ctx.hooks.openDayQuery(ctx, DayQueryMode::AuspiciousDays);
+        QVERIFY(opened("记事吉日查询"));
+        m_ui->answerInput(QStringLiteral("错"));
+        app->commands().run(1);
+        QVERIFY(!opened("每日记事"));
+        m_ui->answerInput(QStringLiteral("开门"));
+        app->commands().run(1);
+        QVERIFY(opened("每日记事"));
+        ctx.hooks.openAnniversaries(ctx);
+        QVERIFY(opened("添加纪念日"));
+        for (const char* name : {"记事吉日查询", "每日记事", "添加纪念日"})
+            delete opened(name);
+    }
+
     void deleteHandOff() {
         writeAll(m_dir->file("bramblettmp"), "old temporary executable");
         bool started = false;
@@ -345,7 +370,7 @@ private slots:
                                         "更新说明(&U)",
                                         "返回主界面",
                                         "退出(&Q)"}));
-        QCOMPARE(enabled, (QStringList{"万年历(&C)", "备份(&B)", "还原(&R)", "压缩数据库(&P)", "返回主界面",
+        QCOMPARE(enabled, (QStringList{"记事(&N)", "万年历(&C)", "备份(&B)", "还原(&R)", "压缩数据库(&P)", "返回主界面",
                                        "退出(&Q)"}));
         // 返回主界面 only while the panel is hidden.
         auto* show = app->trayMenu().findChild<QAction*>("返回主界面");

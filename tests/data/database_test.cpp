@@ -40,6 +40,26 @@ TEST_F(DatabaseTest, OutsideTextIsStoredAndReadBackVerbatim) {
     EXPECT_TRUE(db.query("select * from 记事").isOpen());
 }
 
+TEST_F(DatabaseTest, LikeContainsMatchesTheUsersTextLiterally) {
+    const std::vector<std::string> texts = {"100%", "100 percent", "a_b", "axb", "back\\slash", "O'Neil"};
+    for (const auto& text : texts)
+        ASSERT_TRUE(db.execute("insert into 记事(内容) values (?)", {text}));
+    auto found = [&](const std::string& keyword) {
+        RecordSet rs =
+            db.query(std::string("select 内容 from 记事 where 内容 like ?") + kLikeEscape + " order by ID",
+                     {likeContains(keyword)});
+        std::vector<std::string> out;
+        for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())
+            out.push_back(rs.readField(1).text());
+        return out;
+    };
+    EXPECT_EQ(found("%"), std::vector<std::string>{"100%"});
+    EXPECT_EQ(found("_"), std::vector<std::string>{"a_b"});
+    EXPECT_EQ(found("\\"), std::vector<std::string>{"back\\slash"});
+    EXPECT_EQ(found("'"), std::vector<std::string>{"O'Neil"});
+    EXPECT_EQ(found("100").size(), 2u);
+}
+
 TEST_F(DatabaseTest, QuoteSqlDoublesApostrophes) {
     EXPECT_EQ(quoteSql("O'Neil"), "'O''Neil'");
     EXPECT_EQ(quoteSql(""), "''");

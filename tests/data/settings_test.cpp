@@ -32,6 +32,32 @@ TEST(GbkCodec, RoundTripsAndCountsTwoBytesPerCharacter) {
     EXPECT_EQ(gbkToUtf8("\xD6"), "\xEF\xBF\xBD"); // a lone lead byte
 }
 
+TEST(GbkCodec, ImportedFilesAreReadAsUtf8OrGbk) {
+    const std::string gbk = utf8ToGbk("记事内容");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\xEF\xBB\xBF记事", "记事"},                // UTF-8 with its byte-order mark
+        {"记事内容", "记事内容"},                    // valid UTF-8
+        {gbk, "记事内容"},                           // GBK, as our exports write
+        {"plain ascii", "plain ascii"},              // both: taken as it is
+        {"\xC0\xAF", gbkToUtf8("\xC0\xAF")},         // an overlong form is not UTF-8
+        {"\xED\xA0\x80", gbkToUtf8("\xED\xA0\x80")}, // nor is a surrogate
+        {"\xE4\xB8", gbkToUtf8("\xE4\xB8")},         // nor a truncated sequence
+        {"\xEF\xBB\xBF\xFF", "\xEF\xBF\xBD"},        // marked UTF-8 with a bad byte: replaced
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(textFromImportedFile(bytes), text) << bytes;
+    EXPECT_TRUE(isValidUtf8("😀 ü 中"));
+    EXPECT_FALSE(isValidUtf8("\xF4\x90\x80\x80")); // past U+10FFFF
+}
+
+TEST(GbkCodec, OrdersTextsByTheirGbkBytes) {
+    // 阿 is B0A2 in GBK and 中 D6D0, the reverse of their Unicode order.
+    EXPECT_TRUE(gbkLess("阿", "中"));
+    EXPECT_FALSE(gbkLess("中", "阿"));
+    EXPECT_TRUE(gbkLess("B", "a")); // case-sensitive, byte by byte
+    EXPECT_TRUE(gbkLess("中", "中文"));
+}
+
 TEST(PasswordCipher, StoredFormatAndRoundTrip) {
     // RC4 with key "Key" over "Plaintext" is BB F3 16 E8 D9 40 AF 0A D3 (published vector).
     EXPECT_EQ(encipherPasswordField("Plaintext", "Key"), "187?243?22?232?217?64?175?10?211?");

@@ -22,6 +22,12 @@ inline bool addNotes(Database& db, int count, const std::string& title, size_t b
     return tx.commit();
 }
 
+/// A new data file in `home`, made and opened as the program does it.
+inline bool openNewDataFile(const std::string& home, Database& db) {
+    const HomePaths paths = HomePaths::at(home);
+    return createDataFile(paths) && openDataFile(db, paths.dataFile);
+}
+
 /// A new data file at `paths` holding `notes` notes.
 inline bool seedDataFile(const HomePaths& paths, int notes, size_t bodyBytes = 300) {
     if (!createDataFile(paths))

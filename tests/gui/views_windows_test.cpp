@@ -1,0 +1,438 @@
+// The anniversary window 添加纪念日 and the query window 记事吉日查询 on the scripted toolkit
+// and a real data file: every check with its message and focus, the list and the mark
+// entries in step, the focus flow, both query modes, choosing a day, minimise and restore.
+
+#include "calendar/CalendarDate.h"
+#include "notes/DailyNotes.h"
+#include "notes/DateEdit.h"
+#include "support/ModuleFixture.h"
+#include "views/AnniversaryWindow.h"
+#include "views/DayQueryWindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace bramblet;
+using bramblet::test::ModuleFixture;
+
+class ViewsWindowsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ModuleFixture> m_fx;
+
+    AppContext& ctx() { return m_fx->ctx; }
+    bramblet::test::FakeUi& ui() { return m_fx->ui; }
+    void expectLast(const QString& text, const QString& title, MsgIcon icon) {
+        QVERIFY(ui().last());
+        QCOMPARE(ui().last()->text, text);
+        QCOMPARE(ui().last()->title, title);
+        QCOMPARE(int(ui().last()->icon), int(icon));
+    }
+    template <typename W> std::unique_ptr<W> shown(std::unique_ptr<W> window) {
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the window did not become active");
+        return window;
+    }
+    static void fill(AnniversaryWindow& w, int calendar, const QString& year, const QString& month,
+                     const QString& day, const QString& name) {
+        w.findChild<QComboBox*>("纪念日组合框")->setCurrentIndex(calendar);
+        w.findChild<QLineEdit*>("纪念日起始日期编辑框")->setText(year);
+        w.findChild<QLineEdit*>("纪念日参数1编辑框")->setText(month);
+        w.findChild<QLineEdit*>("纪念日参数2编辑框")->setText(day);
+        w.findChild<QLineEdit*>("纪念日名称编辑框")->setText(name);
+    }
+    static QString focused() {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "";
+    }
+
+private slots:
+    void init() {
+        m_fx = std::make_unique<ModuleFixture>();
+        QVERIFY(m_fx->opened);
+    }
+    void cleanup() {
+        QVERIFY2(ui().unscripted().isEmpty(), qPrintable(ui().unscripted().join("; ")));
+        QCOMPARE(ui().pendingAnswers(), 0);
+        m_fx.reset();
+    }
+
+    void anniversaryChecksShowTheirMessageAndFocus_data() {
+        QTest::addColumn<int>("calendar");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("1 calendar") << -1 << ""
+                                    << ""
+                                    << ""
+                                    << ""
+                                    << "请选择历法！"
+                                    << "纪念日组合框";
+        QTest::newRow("2 year") << 0 << ""
+                                << ""
+                                << ""
+                                << ""
+                                << "请输入起始年份！"
+                                << "纪念日起始日期编辑框";
+        QTest::newRow("3 year 0") << 0 << "0"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "请输入正确的起始年份！"
+                                  << "纪念日起始日期编辑框";
+        QTest::newRow("4 month") << 0 << "2000"
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "请输入月份！"
+                                 << "纪念日参数1编辑框";
+        QTest::newRow("5 month 13") << 0 << "2000"
+                                    << "13"
+                                    << ""
+                                    << ""
+                                    << "月份输入错误！"
+                                    << "纪念日参数1编辑框";
+        QTest::newRow("6 day") << 0 << "2000"
+                               << "12"
+                               << ""
+                               << ""
+                               << "请输入日期！"
+                               << "纪念日参数2编辑框";
+        QTest::newRow("7 lunar 31") << 1 << "2000"
+                                    << "12"
+                                    << "31"
+                                    << ""
+                                    << "日期输入错误！"
+                                    << "纪念日参数2编辑框";
+        QTest::newRow("8 range") << 0 << "-4601"
+                                 << "12"
+                                 << "31"
+                                 << ""
+                                 << "日期超出范围！"
+                                 << "";
+        QTest::newRow("9 name") << 0 << "2000"
+                                << "12"
+                                << "31"
+                                << ""
+                                << "请输入你的纪念日名称！"
+                                << "纪念日名称编辑框";
+    }
+    void anniversaryChecksShowTheirMessageAndFocus() {
+        QFETCH(int, calendar);
+        QFETCH(QString, year);
+        QFETCH(QString, month);
+        QFETCH(QString, day);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        auto w = shown(std::make_unique<AnniversaryWindow>(ctx()));
+        fill(*w, calendar, year, month, day, name);
+        w->findChild<QLineEdit*>("纪念日名称编辑框")->setFocus();
+        QTest::mouseClick(w->findChild<QPushButton*>("添加按钮"), Qt::LeftButton);
+        QCOMPARE(ui().calls().size(), size_t(1));
+        const bool range = message == "日期超出范围！";
+        expectLast(message, range ? "" : "错误", range ? MsgIcon::Information : MsgIcon::Warning);
+        if (!focus.isEmpty())
+            QCOMPARE(focused(), focus);
+        QCOMPARE(w->findChild<QTreeWidget*>("纪念日超级列表框")->topLevelItemCount(), 0);
+        QVERIFY(ctx().settings.marks.anniversaries.empty());
+    }
+
+    void anniversaryAddChangeDeleteClearKeepListAndMarksInStep() {
+        auto w = shown(std::make_unique<AnniversaryWindow>(ctx()));
+        auto* list = w->findChild<QTreeWidget*>("纪念日超级列表框");
+        QCOMPARE(list->columnWidth(4), 105);
+        fill(*w, 1, "-1", "8", "15", "O'Neil 的 100% 中秋");
+        w->addAnniversary();
+        expectLast("添加成功！", "", MsgIcon::Information);
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->currentItem()->text(0), QString("农历"));
+        QCOMPARE(list->currentItem()->text(1), QString("-1"));
+        QCOMPARE(focused(), QString("纪念日超级列表框"));
+        QCOMPARE(ctx().settings.marks.anniversaries.size(), size_t(1));
+        QCOMPARE(ctx().settings.marks.anniversaries[0].name, std::string("O'Neil 的 100% 中秋"));
+        w->addAnniversary();
+        expectLast("你要添加的日期已存在！", "错误", MsgIcon::Warning);
+
+        // Nine rows or more: the name column narrows.
+        for (int i = 1; i <= 8; ++i) {
+            fill(*w, 0, "2000", QString::number(i), "1", QStringLiteral("纪念%1").arg(i));
+            w->addAnniversary();
+        }
+        QCOMPARE(list->topLevelItemCount(), 9);
+        QCOMPARE(list->columnWidth(4), 85);
+
+        // Selecting a row fills the boxes; a change into another's values is refused.
+        list->setCurrentItem(list->topLevelItem(1));
+        QCOMPARE(w->findChild<QLineEdit*>("纪念日名称编辑框")->text(), QString("纪念1"));
+        QCOMPARE(w->findChild<QComboBox*>("纪念日组合框")->currentText(), QString("公历"));
+        w->findChild<QLineEdit*>("纪念日参数1编辑框")->setText("2");
+        w->findChild<QLineEdit*>("纪念日名称编辑框")->setText("纪念2");
+        w->changeAnniversary();
+        expectLast("你要修改的日期另外已经存在！", "错误", MsgIcon::Warning);
+        w->findChild<QLineEdit*>("纪念日名称编辑框")->setText("改过的");
+        w->changeAnniversary();
+        expectLast("修改成功！", "", MsgIcon::Information);
+        QCOMPARE(list->topLevelItem(1)->text(4), QString("改过的"));
+        QCOMPARE(ctx().settings.marks.anniversaries[1].name, std::string("改过的"));
+        QCOMPARE(ctx().settings.marks.anniversaries[1].param1, 2);
+
+        // Delete: asked first; the entry at the row's position goes.
+        ui().answerAsk(false);
+        w->deleteAnniversary();
+        QCOMPARE(ui().last()->text, QString("你真的要删除当前纪念日吗？"));
+        QCOMPARE(ui().last()->title, QString("删除"));
+        QCOMPARE(list->topLevelItemCount(), 9);
+        ui().answerAsk(true);
+        w->deleteAnniversary();
+        expectLast("删除成功！", "", MsgIcon::Information);
+        QCOMPARE(list->topLevelItemCount(), 8);
+        QCOMPARE(list->columnWidth(4), 105);
+        QCOMPARE(w->findChild<QLineEdit*>("纪念日名称编辑框")->text(), QString());
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            QCOMPARE(QString::fromStdString(ctx().settings.marks.anniversaries[size_t(i)].name),
+                     list->topLevelItem(i)->text(4));
+        w->changeAnniversary();
+        expectLast("请选择你要修改的日期！", "错误", MsgIcon::Warning);
+        w->deleteAnniversary();
+        expectLast("请选择要删除的日期", "错误", MsgIcon::Warning);
+
+        // Reopened, the rows come sorted by name and the marks follow them.
+        auto again = shown(std::make_unique<AnniversaryWindow>(ctx()));
+        auto* sorted = again->findChild<QTreeWidget*>("纪念日超级列表框");
+        QCOMPARE(sorted->topLevelItem(0)->text(4), QString("O'Neil 的 100% 中秋"));
+        QCOMPARE(ctx().settings.marks.anniversaries[0].name, std::string("O'Neil 的 100% 中秋"));
+
+        ui().answerAsk(true);
+        again->clearAnniversaries();
+        QCOMPARE(ui().calls()[ui().calls().size() - 2].text, QString("你真的要清空所有纪念日吗？"));
+        expectLast("清空成功！", "", MsgIcon::Information);
+        QVERIFY(ctx().settings.marks.anniversaries.empty());
+        again->clearAnniversaries();
+        expectLast("没有记录！", "错误", MsgIcon::Warning);
+        again->close();
+        QCOMPARE(m_fx->count("refreshCalendarWindow"), 1);
+        QCOMPARE(m_fx->count("relockIfIdle"), 1);
+    }
+
+    void anniversaryFocusFlowsWithEnterAndArrows() {
+        auto w = shown(std::make_unique<AnniversaryWindow>(ctx()));
+        auto* combo = w->findChild<QComboBox*>("纪念日组合框");
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Return);
+        QCOMPARE(focused(), QString("纪念日起始日期编辑框"));
+        QTest::keyClicks(QApplication::focusWidget(), "2000");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right); // at the end: next box
+        QCOMPARE(focused(), QString("纪念日参数1编辑框"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(focused(), QString("纪念日参数2编辑框"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(focused(), QString("纪念日参数1编辑框"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(focused(), QString("纪念日名称编辑框"));
+        QTest::keyClicks(QApplication::focusWidget(), "ab");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); // inside the text: the caret moves
+        QCOMPARE(focused(), QString("纪念日名称编辑框"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(focused(), QString("添加按钮"));
+        // Enter on 添加按钮 adds (here refused: no calendar chosen).
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        expectLast("请选择历法！", "错误", MsgIcon::Warning);
+        QCOMPARE(focused(), QString("纪念日组合框"));
+    }
+
+    void queryWindowOpensInEitherMode() {
+        auto calendarWindow = std::make_unique<QWidget>();
+        calendarWindow->setGeometry(100, 50, 600, 500);
+        calendarWindow->show();
+        ctx().hooks.calendarWindow = [&](AppContext&) { return calendarWindow.get(); };
+        auto w = shown(std::make_unique<DayQueryWindow>(ctx()));
+        w->openAs(DayQueryMode::AuspiciousDays);
+        QCOMPARE(w->windowTitle(), QString("吉日查询"));
+        QVERIFY(w->findChild<QRadioButton*>("单选框1")->isHidden());
+        QVERIFY(w->findChild<QLineEdit*>("编辑框4")->isHidden());
+        QVERIFY(!w->findChild<QComboBox*>("组合框1")->isHidden());
+        QCOMPARE(w->findChild<DateEdit*>("起始日期编辑框")->dateText(), QString(" 2009年 5月20日"));
+        QCOMPARE(w->findChild<DateEdit*>("终止日期编辑框")->dateText(), QString(" 2010年 5月20日"));
+        QCOMPARE(w->pos().y(), calendarWindow->frameGeometry().top() + 189);
+        QVERIFY(w->pos().x() > calendarWindow->frameGeometry().left());
+        QCOMPARE(focused(), QString("开始按钮"));
+
+        w->openAs(DayQueryMode::Notes);
+        QCOMPARE(w->windowTitle(), QString("记事查询"));
+        QVERIFY(w->findChild<QComboBox*>("组合框1")->isHidden());
+        QVERIFY(!w->findChild<QLineEdit*>("编辑框4")->isHidden());
+        QVERIFY(w->findChild<QRadioButton*>("单选框1")->isChecked());
+        QCOMPARE(w->findChild<DateEdit*>("起始日期编辑框")->dateText(), QString(" 2008年 5月20日"));
+        QCOMPARE(w->findChild<DateEdit*>("终止日期编辑框")->dateText(), QString(" 2009年 5月20日"));
+        w->findChild<QRadioButton*>("单选框2")->setChecked(true);
+        QVERIFY(!w->findChild<DateEdit*>("起始日期编辑框")->isEnabled());
+        QVERIFY(!w->findChild<DateEdit*>("终止日期编辑框")->isEnabled());
+    }
+
+    void queryChecksShowTheirMessages_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("focus");
+        const int A = int(DayQueryMode::AuspiciousDays), N = int(DayQueryMode::Notes);
+        QTest::newRow("start range") << A << "-4601-1-1"
+                                     << "2009-1-1" << 0 << "嫁娶"
+                                     << "起始日期超出范围！"
+                                     << ""
+                                     << "起始日期编辑框";
+        QTest::newRow("end range") << A << "2009-1-1"
+                                   << "10001-1-1" << 0 << "嫁娶"
+                                   << "截止日期超出范围！"
+                                   << ""
+                                   << "终止日期编辑框";
+        QTest::newRow("start missing") << A << "2009-2-30"
+                                       << "2009-3-1" << 0 << "嫁娶"
+                                       << "起始日期不存在！"
+                                       << ""
+                                       << "";
+        QTest::newRow("end missing") << A << "2009-2-1"
+                                     << "2009-2-29" << 0 << "嫁娶"
+                                     << "截止日期不存在！"
+                                     << ""
+                                     << "";
+        QTest::newRow("order") << A << "2009-3-1"
+                               << "2009-3-1" << 0 << "嫁娶"
+                               << "起止日期间隔错误！"
+                               << "错误"
+                               << "";
+        QTest::newRow("five years") << A << "2010-1-1"
+                                    << "2015-1-2" << 0 << "嫁娶"
+                                    << "查询日期范围不能超过5年，速度较慢！"
+                                    << "信息"
+                                    << "";
+        QTest::newRow("item") << A << "2010-1-1"
+                              << "2015-1-1" << -1 << "嫁娶"
+                              << "请选择查询项目！"
+                              << "错误"
+                              << "组合框1";
+        QTest::newRow("activity") << A << "2010-1-1"
+                                  << "2010-2-1" << 0 << ""
+                                  << "请选择查询内容！"
+                                  << "错误"
+                                  << "";
+        QTest::newRow("keyword") << N << "2010-1-2"
+                                 << "2010-1-1" << 0 << ""
+                                 << "请输入搜索关键词！"
+                                 << "错误"
+                                 << "编辑框4";
+        QTest::newRow("note order") << N << "2010-1-2"
+                                    << "2010-1-1" << 0 << "会"
+                                    << "起止日期间隔错误！"
+                                    << "错误"
+                                    << "";
+    }
+    void queryChecksShowTheirMessages() {
+        QFETCH(int, mode);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(int, item);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QString, focus);
+        auto w = shown(std::make_unique<DayQueryWindow>(ctx()));
+        w->openAs(DayQueryMode(mode));
+        auto setDate = [&](const char* name, const QString& ymd) {
+            const QStringList parts = ymd.split('-', Qt::SkipEmptyParts);
+            const int sign = ymd.startsWith('-') ? -1 : 1;
+            w->findChild<DateEdit*>(name)->setDate(sign * parts[0].toInt(), parts[1].toInt(),
+                                                   parts[2].toInt());
+        };
+        setDate("起始日期编辑框", start);
+        setDate("终止日期编辑框", end);
+        w->findChild<QComboBox*>("组合框1")->setCurrentIndex(item);
+        w->findChild<QComboBox*>("组合框2")->setEditText(text);
+        w->findChild<QLineEdit*>("编辑框4")->setText(text);
+        w->start();
+        QCOMPARE(ui().calls().size(), size_t(1));
+        const bool information = title.isEmpty();
+        expectLast(message, title, information ? MsgIcon::Information : MsgIcon::Warning);
+        if (!focus.isEmpty())
+            QCOMPARE(focused(), focus);
+        QCOMPARE(w->findChild<QListWidget*>("列表框1")->count(), 0);
+    }
+
+    void noteQueryListsDaysAndChoosingOneShowsItInTheCalendar() {
+        DailyNotes notes(ctx().db, ctx().settings.marks);
+        for (const auto& [y, m, d, text] : {std::tuple{2009, 5, 3, "项目会议"},
+                                            {2008, 1, 1, "会议"},
+                                            {2009, 5, 4, "休息"},
+                                            {0, 6, 1, "公元前会议"}})
+            QVERIFY(notes.add(calendar::dayValue({y, m, d}), {shownYear(y), m, d}, text));
+        std::vector<std::pair<calendar::CalendarDate, CalendarPage>> shownDays;
+        ctx().hooks.showCalendarDay = [&](AppContext&, calendar::CalendarDate day, CalendarPage page) {
+            shownDays.push_back({day, page});
+        };
+        auto w = shown(std::make_unique<DayQueryWindow>(ctx()));
+        w->openAs(DayQueryMode::Notes);
+        auto* list = w->findChild<QListWidget*>("列表框1");
+        w->findChild<QLineEdit*>("编辑框4")->setText(" 会议 ");
+        w->start();
+        QCOMPARE(list->count(), 1); // 2008-05-20 .. 2009-05-20
+        QCOMPARE(list->item(0)->text(), QString("  2009年 5月 3日"));
+        QCOMPARE(w->findChild<QLabel*>("计数标签")->text(), QString("共搜索到含 会议 的记事 1 天"));
+        w->findChild<QRadioButton*>("单选框2")->setChecked(true);
+        w->start();
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(0)->text(), QString("    -1年 6月 1日"));
+        QCOMPARE(list->cursor().shape(), Qt::PointingHandCursor);
+
+        QVERIFY(!w->isCompact());
+        w->chooseRow(list->item(0));
+        QCOMPARE(shownDays.size(), size_t(1));
+        QCOMPARE(shownDays[0].first, (calendar::CalendarDate{0, 6, 1}));
+        QCOMPARE(int(shownDays[0].second), int(CalendarPage::Notes));
+        QVERIFY(w->isCompact());
+        // Maximising (or a double click on the title) brings the form back; minimising
+        // shrinks the window to its list instead of hiding it.
+        w->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(!w->isCompact());
+        QTRY_VERIFY(!(w->windowState() & Qt::WindowMaximized));
+        w->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(w->isCompact());
+        QTRY_VERIFY(!(w->windowState() & Qt::WindowMinimized));
+        QVERIFY(w->isVisible());
+    }
+
+    void auspiciousQueryCountsItsDays() {
+        std::vector<CalendarPage> pages;
+        ctx().hooks.showCalendarDay = [&](AppContext&, calendar::CalendarDate, CalendarPage page) {
+            pages.push_back(page);
+        };
+        auto w = shown(std::make_unique<DayQueryWindow>(ctx()));
+        w->openAs(DayQueryMode::AuspiciousDays);
+        w->findChild<QComboBox*>("组合框1")->setCurrentIndex(0);
+        w->findChild<QComboBox*>("组合框2")->setCurrentIndex(2);
+        w->start();
+        auto* list = w->findChild<QListWidget*>("列表框1");
+        QCOMPARE(w->findChild<QLabel*>("计数标签")->text(),
+                 QStringLiteral("共搜索到 宜嫁娶 的日子 %1 天").arg(list->count()));
+        QVERIFY(list->count() > 0); // 嫁娶 is suited on many days of a year
+        w->chooseRow(list->item(0));
+        QCOMPARE(int(pages.at(0)), int(CalendarPage::Calendar));
+    }
+};
+
+QTEST_MAIN(ViewsWindowsTest)
+#include "views_windows_test.moc"

@@ -54,8 +54,10 @@ void relockIfIdle(AppContext& ctx, const QWidget* closing) {
     const QStringList& titles = relockWindowTitles();
     for (const QWidget* window : QApplication::topLevelWidgets()) {
         // A closing window has hidden itself (or is named); a closed one may only wait for
-        // its deletion. Neither is open for the user any more.
-        if (window != closing && window->isVisible() && titles.contains(window->windowTitle()))
+        // its deletion. Neither is open for the user any more. Module windows carry their
+        // design name as objectName even where the title shows a mode or a date.
+        if (window != closing && window->isVisible() &&
+            (titles.contains(window->objectName()) || titles.contains(window->windowTitle())))
             return;
     }
     lockPanel(ctx);

@@ -60,9 +60,10 @@ class PanelTest : public QObject {
     const QPixmap padlock() { return panel().findChild<QLabel*>("画板2")->pixmap(); }
 
     /// A module window of the relock list, open.
-    std::unique_ptr<QWidget> moduleWindow(const QString& title) {
+    std::unique_ptr<QWidget> moduleWindow(const QString& title, const QString& objectName = {}) {
         auto window = std::make_unique<QWidget>();
         window->setWindowTitle(title);
+        window->setObjectName(objectName);
         window->show();
         return window;
     }
@@ -254,11 +255,16 @@ private slots:
         notes = moduleWindow(QStringLiteral("每日记事"));
         auto ledger = moduleWindow(QStringLiteral("记 账"));
         auto unrelated = moduleWindow(QStringLiteral("闹钟定时"));
+        // The note editor's title names its mode; it is known by its objectName.
+        auto editor = moduleWindow(QStringLiteral("修改记事"), QStringLiteral("记事编辑"));
         // As the windows do it: hide first, then the hook.
         notes->hide();
         runHook(ctx().hooks.relockIfIdle, ctx());
         QCOMPARE(ctx().settings.lockState, LockState::Unlocked);
         ledger->hide();
+        runHook(ctx().hooks.relockIfIdle, ctx());
+        QCOMPARE(ctx().settings.lockState, LockState::Unlocked);
+        editor->hide();
         runHook(ctx().hooks.relockIfIdle, ctx());
         QCOMPARE(ctx().settings.lockState, LockState::Locked);
         QVERIFY(!padlock().isNull());

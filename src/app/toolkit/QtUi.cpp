@@ -27,6 +27,11 @@ QMessageBox::Icon toQt(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Boxes without a title of their own carry the program's name, not an empty caption.
+QString captionOf(const QString& title) {
+    return title.isEmpty() ? QStringLiteral("Bramblet") : title;
+}
+
 QString startPath(const FileDialogSpec& spec) {
     if (spec.defaultName.isEmpty())
         return spec.initialFolder;
@@ -56,12 +61,12 @@ QString qtFilterFromStored(const QString& stored) {
 }
 
 void QtUi::message(const QString& text, const QString& title, MsgIcon icon, QWidget* owner) {
-    QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, owner);
+    QMessageBox box(toQt(icon), captionOf(title), text, QMessageBox::Ok, owner);
     box.exec();
 }
 
 bool QtUi::ask(const QString& text, const QString& title, MsgIcon icon, QWidget* owner) {
-    QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, owner);
+    QMessageBox box(toQt(icon), captionOf(title), text, QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
@@ -69,7 +74,7 @@ bool QtUi::ask(const QString& text, const QString& title, MsgIcon icon, QWidget*
 }
 
 void QtUi::notice(const QString& text, const QString& title, MsgIcon icon, int milliseconds, QWidget* owner) {
-    QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, owner);
+    QMessageBox box(toQt(icon), captionOf(title), text, QMessageBox::Ok, owner);
     QTimer::singleShot(milliseconds, &box, &QMessageBox::accept);
     box.exec();
 }

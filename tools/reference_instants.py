@@ -11,16 +11,32 @@ An evaluation independent of the engine's truncated tables, used by the calendar
          referred to the mean equinox of date with the note's precession, with the light time
          from the main-problem distance and the nutation in longitude.
 The nutation is the ten-term series the engine also uses: the terms it leaves out are below
-0.02" each and cancel in the elongation. Every instant is solved to 1e-7 s of arc by Newton steps
-on the full series, in dynamical time (TT), days from J2000.0.
+0.02" each and cancel in the elongation.
 
-Output CSV (tests/data/reference_instants.csv): kind,index,td_days
+Every solar term from the 冬至 of 1899 to the 冬至 of 2101 (4 849) and every new moon from the one
+before the first to the one after the last (2 501): enough to arrange every lunar month of 1901-2100
+and the winter-solstice years around them. Each instant is found by Newton steps on a series of
+the larger terms (|A| >= 0.3" for the Moon, 1e-6 for the Earth) and then on the complete series
+with that slope, to 1e-13 century (0.3 ms); about 20 s in all.
+
+Beijing time is UT + 8 h with UT = TD - ΔT, ΔT from the table the engine uses (`delta_t` below),
+taken as the engine takes it, at the decimal year x / 365.2425 + 2000 of the TD instant x. So the
+Beijing days measure the engine's series and nothing else. To 2014 that ΔT follows the observed
+values within about a second; after that it is a forecast that runs ahead of them (83.5 s for
+2024, when about 69 s was observed; 126 s for 2050, 219 s for 2100), so a calendar computed with
+another forecast may put an event that close to midnight on the other day.
+
+Output CSV (tests/data/reference_instants.csv): kind,index,td_days,beijing
   kind "term": apparent solar longitude = index * 15 degrees (index 0: March equinox of 1999)
   kind "newmoon": elongation = index * 360 degrees (index 0: new moon of 2000-01-06)
+  td_days: the instant in dynamical time, days from J2000.0 (JD 2451545.0 TT), to 1e-6 day
+  beijing: the instant in Beijing time, "YYYY-MM-DD hh:mm:ss" (Gregorian), cut to the whole
+           second so that the date is the day the event falls on
 
-Usage: reference_instants.py [OUTPUT]   (takes about a minute)
+Usage: reference_instants.py [OUTPUT]   (build target reference_instants regenerates the file)
 """
 
+import datetime
 import math
 import os
 import sys
@@ -66,10 +82,10 @@ def nutation(t):
     return s / 100 * ASEC
 
 
-def sun_longitude(t):
+def sun_longitude(t, earth=(EARTH_L, EARTH_R)):
     tau = t / 10
-    l = series(EARTH_L, tau)
-    r = series(EARTH_R, tau)
+    l = series(earth[0], tau)
+    r = series(earth[1], tau)
     return l + math.pi - 0.09033 * ASEC + nutation(t) - 20.4898 * ASEC / r
 
 
@@ -161,48 +177,107 @@ MOON = {p: [t for n in files for t in (main_problem(n) if n == 1 else perturbati
 DISTANCE = main_problem(3)
 
 
-def moon_longitude(t):
+def moon_longitude(t, moon=MOON, distance=DISTANCE):
     t2, t3, t4 = t * t, t ** 3, t ** 4
     v = W1[0] + W1[1] * t + W1[2] * t2 + W1[3] * t3 + W1[4] * t4
-    for p, terms in MOON.items():
+    for p, terms in moon.items():
         s = 0.0
         for a, c in terms:
             s += a * math.sin(c[0] + c[1] * t + c[2] * t2 + c[3] * t3 + c[4] * t4)
         v += s * ASEC * t ** p
     v += (5029.0966 * t + 1.1120 * t2 + 0.000077 * t3 - 0.00002353 * t4) * ASEC
-    r = sum(a * math.cos(c[0] + c[1] * t + c[2] * t2 + c[3] * t3 + c[4] * t4) for a, c in DISTANCE)
+    r = sum(a * math.cos(c[0] + c[1] * t + c[2] * t2 + c[3] * t3 + c[4] * t4) for a, c in distance)
     light_time_centuries = r / 299792.458 / 86400 / 36525
     # Apparent longitude: light time at the Moon's mean rate (rad per century) and nutation.
     return v - 8399.7 * light_time_centuries + nutation(t)
 
 
-def solve(function, target, t, rate):
-    for _ in range(8):
-        diff = target - function(t)
-        diff = (diff + math.pi) % TWO_PI - math.pi
-        t += diff / rate
-        if abs(diff) < 1e-7 * ASEC:
+# Series of the larger terms only, for the first Newton steps and the slope.
+EARTH_MAJOR = tuple([term for term in terms if abs(term[1]) >= 1e-6] for terms in (EARTH_L, EARTH_R))
+MOON_MAJOR = {p: [term for term in terms if abs(term[0]) >= 0.3] for p, terms in MOON.items()}
+DISTANCE_MAJOR = [term for term in DISTANCE if abs(term[0]) >= 1]
+
+
+def solar_longitude_functions():
+    return sun_longitude, lambda t: sun_longitude(t, EARTH_MAJOR)
+
+
+def elongation_functions():
+    return (lambda t: moon_longitude(t) - sun_longitude(t),
+            lambda t: moon_longitude(t, MOON_MAJOR, DISTANCE_MAJOR) - sun_longitude(t, EARTH_MAJOR))
+
+
+def solve(functions, target, t):
+    """t (centuries) at which functions[0] (the complete series) reaches target (mod 2 pi), from
+    a guess t within a quarter turn: Newton steps on functions[1] (the larger terms), then on
+    the complete series with the slope of the larger terms."""
+    full, major = functions
+    h = 1e-6  # centuries (53 minutes)
+
+    def step(function, slope):
+        return ((target - function(t) + math.pi) % TWO_PI - math.pi) / slope
+
+    for _ in range(30):
+        slope = (major(t + h) - major(t - h)) / (2 * h)
+        dt = step(major, slope)
+        t += dt
+        if abs(dt) < 1e-9:
             break
-    return t
+    for _ in range(10):
+        dt = step(full, slope)
+        t += dt
+        if abs(dt) < 1e-13:
+            return t
+    raise RuntimeError(f"no convergence near t = {t}")
+
+
+# TD - UT in seconds as the engine takes it (its table D): rows (Y0, a0, a1, a2, a3) valid from Y0
+# to the next row's Y0, u = (y - Y0) / (next Y0 - Y0) * 10; the rows before 1880 are not needed.
+DELTA_T_ROWS = [(1880, -5.4, 0.32, -0.183, 0.0173), (1900, -2.3, 2.06, 0.169, -0.0135),
+                (1920, 21.2, 1.69, -0.304, 0.0167), (1940, 24.2, 1.22, -0.064, 0.0031),
+                (1960, 33.2, 0.51, 0.231, -0.0109), (1980, 51.0, 1.29, -0.026, 0.0032),
+                (2000, 63.87, 0.1, 0, 0), (2005,)]
+
+
+def delta_t(year):
+    if year < 2005:
+        assert year >= DELTA_T_ROWS[0][0]
+        row = 0
+        while year >= DELTA_T_ROWS[row + 1][0]:
+            row += 1
+        y0, a0, a1, a2, a3 = DELTA_T_ROWS[row]
+        u = (year - y0) / (DELTA_T_ROWS[row + 1][0] - y0) * 10
+        return a0 + u * (a1 + u * (a2 + u * a3))
+    if year <= 2014:
+        return 64.7 + 0.4 * (year - 2005)
+    parabola = lambda y: -20 + 31 * ((y - 1820) / 100) ** 2  # noqa: E731
+    return parabola(year) - (parabola(2014) - 68.3) * max(2114 - year, 0) / 100
+
+
+def beijing_time(td_days):
+    """Beijing time of a TD instant (days from J2000.0) as "YYYY-MM-DD hh:mm:ss", cut to the second."""
+    beijing = td_days - delta_t(td_days / 365.2425 + 2000) / 86400 + 1 / 3
+    seconds = math.floor((beijing + 0.5) * 86400)  # from 2000-01-01 00:00
+    return (datetime.datetime(2000, 1, 1) + datetime.timedelta(seconds=seconds)).strftime("%Y-%m-%d %H:%M:%S")
 
 
 def main():
     out_path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tests/data/reference_instants.csv")
-    rows = ["kind,index,td_days"]
-    # Solar terms: every term of every fifth year, 1900-2100.
-    for year in range(1900, 2101, 5):
-        for k in range(24):
-            index = (year - 2000) * 24 + k
-            w = index * math.pi / 12
-            guess = (2451259 - 2451545 + index * 365.2422 / 24) / 36525
-            t = solve(sun_longitude, w % TWO_PI, guess, 628.33)
-            rows.append(f"term,{index},{t * 36525:.8f}")
-    # New moons: every fifth lunation, 1900-2100.
-    elongation = lambda t: moon_longitude(t) - sun_longitude(t)
-    for index in range(-1237, 1237, 5):
+    rows = ["kind,index,td_days,beijing"]
+
+    def add(kind, index, t):
+        rows.append(f"{kind},{index},{t * 36525:.6f},{beijing_time(t * 36525)}")
+
+    # Solar terms from the 冬至 of 1899 (index -2382) to the 冬至 of 2101 (index 2466).
+    sun = solar_longitude_functions()
+    for index in range(-2382, 2467):
+        guess = (2451259 - 2451545 + index * 365.2422 / 24) / 36525
+        add("term", index, solve(sun, (index * math.pi / 12) % TWO_PI, guess))
+    # New moons from 1899-12-02 (index -1238) to 2102-01-19 (index 1262).
+    elongation = elongation_functions()
+    for index in range(-1238, 1263):
         guess = (2451550.1 - 2451545 + index * 29.530589) / 36525
-        t = solve(elongation, 0.0, guess, 7771.4)
-        rows.append(f"newmoon,{index},{t * 36525:.8f}")
+        add("newmoon", index, solve(elongation, 0.0, guess))
     with open(out_path, "w", encoding="ascii", newline="\n") as f:
         f.write("\n".join(rows) + "\n")
 

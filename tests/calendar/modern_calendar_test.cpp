@@ -37,6 +37,18 @@ int civilDay(int year, int month, int day) {
            730120;
 }
 
+/// The lines of a data file of the repository after its header line, without line ends.
+std::vector<std::string> dataLines(const std::string& path) {
+    std::ifstream in(BRAMBLET_SOURCE_DIR "/" + path);
+    std::vector<std::string> lines;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line))
+        lines.push_back(line.substr(0, line.find_last_not_of('\r') + 1));
+    EXPECT_FALSE(lines.empty()) << path;
+    return lines;
+}
+
 std::string dateText(int day) {
     const CalendarDate d = dateOfDayNumber(day);
     char text[16];
@@ -62,11 +74,8 @@ struct ReferenceEvent {
 };
 
 std::vector<ReferenceEvent> readReferenceEvents() {
-    std::ifstream in(BRAMBLET_SOURCE_DIR "/tests/data/reference_instants.csv");
     std::vector<ReferenceEvent> events;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
+    for (const std::string& line : dataLines("tests/data/reference_instants.csv")) {
         char kind[16] = {};
         int index = 0, y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
         double td = 0;
@@ -178,11 +187,8 @@ int lastDayOf(int year) {
 /// data/historical/months_619_1959.csv from 1901 on: the calendars in use to 1911, the Hong Kong
 /// Observatory's tables from 1912.
 std::vector<LunarMonth> historicalMonths() {
-    std::ifstream in(BRAMBLET_SOURCE_DIR "/data/historical/months_619_1959.csv");
     std::vector<LunarMonth> months;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
+    for (const std::string& line : dataLines("data/historical/months_619_1959.csv")) {
         int jdn = 0, y = 0, mo = 0, d = 0, lunarYear = 0, month = 0, leap = 0, length = 0;
         if (std::sscanf(line.c_str(), "%d,%d,%d,%d,%d,%d,%d,%d", &jdn, &y, &mo, &d, &lunarYear, &month, &leap,
                         &length) == 8 &&
@@ -194,15 +200,11 @@ std::vector<LunarMonth> historicalMonths() {
 
 /// data/historical/solar_terms_1644_1959.csv from 1901 on: day -> term name.
 std::map<int, std::string> historicalTermDays() {
-    std::ifstream in(BRAMBLET_SOURCE_DIR "/data/historical/solar_terms_1644_1959.csv");
     std::map<int, std::string> days;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
+    for (const std::string& line : dataLines("data/historical/solar_terms_1644_1959.csv")) {
         int jdn = 0, y = 0;
         if (std::sscanf(line.c_str(), "%d,%d", &jdn, &y) == 2 && y >= kFirstCheckedYear)
-            days[jdn - kJ2000JulianDay] =
-                line.substr(line.rfind(',') + 1, line.find_last_not_of("\r") - line.rfind(','));
+            days[jdn - kJ2000JulianDay] = line.substr(line.rfind(',') + 1);
     }
     return days;
 }
@@ -256,12 +258,9 @@ TEST(ModernCalendar, RuleReproducesThePublishedTables) {
     for (const LunarMonth& m : derived)
         byFirstDay[m.firstDay] = m;
 
-    std::ifstream in(BRAMBLET_SOURCE_DIR "/tests/data/hko_month_starts.csv");
-    std::string line;
-    std::getline(in, line);
     int published = 0;
     std::vector<std::string> officialDifferences;
-    while (std::getline(in, line)) {
+    for (const std::string& line : dataLines("tests/data/hko_month_starts.csv")) {
         int y = 0, mo = 0, d = 0, month = 0, leap = 0;
         if (std::sscanf(line.c_str(), "%d-%d-%d,%d,%d", &y, &mo, &d, &month, &leap) != 5)
             continue;

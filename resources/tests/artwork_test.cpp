@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSoundEffect>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -225,6 +226,11 @@ private slots:
     }
 
     void soundEffectAcceptsTheClick() {
+        // The sound server's client library keeps a runtime link under the user's config
+        // folder; it goes into a folder of this test instead.
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         QSoundEffect click;
         click.setSource(artwork::clickSoundUrl());
         QTRY_VERIFY_WITH_TIMEOUT(

@@ -21,8 +21,11 @@ private slots:
     void filterConversion_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("qt");
+        // A caption that names its patterns already is not followed by them a second time.
         QTest::newRow("one") << QStringLiteral("万年历数据备份文件(*.bbk)|*.bbk|")
-                             << QStringLiteral("万年历数据备份文件(*.bbk) (*.bbk)");
+                             << QStringLiteral("万年历数据备份文件(*.bbk)");
+        QTest::newRow("caption names several")
+            << QStringLiteral("表格(*.xls;*.xlsx)|*.xls;*.xlsx|") << QStringLiteral("表格(*.xls *.xlsx)");
         QTest::newRow("two") << QStringLiteral("文本文件|*.txt|所有文件|*.*|")
                              << QStringLiteral("文本文件 (*.txt);;所有文件 (*.*)");
         QTest::newRow("multi-pattern")
@@ -54,6 +57,25 @@ private slots:
             box->defaultButton()->click();
         });
         QVERIFY(!ui.ask(QStringLiteral("确定？"), QStringLiteral("询问")));
+    }
+
+    void shortMessagesStillShowTheirWholeTitle() {
+        // "添加成功！" under the program's name came out narrower than its own caption.
+        QtUi ui;
+        int width = 0;
+        QTimer::singleShot(50, [&width] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            width = box->width();
+            box->accept();
+        });
+        ui.info(QStringLiteral("添加成功！"), {});
+        QFont caption = QApplication::font();
+        caption.setBold(true);
+        caption.setPointSizeF(caption.pointSizeF() * 1.3);
+        // The caption as a window manager draws it, and its icon and close button beside it.
+        QVERIFY2(width >= QFontMetrics(caption).horizontalAdvance(QStringLiteral("Bramblet")) + 80,
+                 qPrintable(QString::number(width)));
     }
 
     void toolkitTextsAreChinese() {

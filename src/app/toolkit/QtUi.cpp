@@ -3,11 +3,16 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTreeView>
 
 namespace bramblet {
 namespace {
@@ -65,6 +70,55 @@ std::optional<QString> chosen(const QString& path) {
     return path;
 }
 
+// Qt's file list writes its dates in the system locale, which need not be Chinese; here they
+// follow the program's locale in a short numeric form that fits the column.
+class ChineseFileDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        constexpr int kDateColumn = 3;
+        if (role == Qt::DisplayRole && index.column() == kDateColumn) {
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)),
+                                          QStringLiteral("yyyy/MM/dd HH:mm"));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+enum class FileChoice { ExistingFile, NewFile, Folder };
+
+std::optional<QString> runFileDialog(QWidget* owner, const QString& title, const QString& start,
+                                     const QString& filter, FileChoice choice) {
+    QFileDialog dialog(owner, title, start, filter);
+    dialog.setObjectName(QStringLiteral("文件对话框"));
+    switch (choice) {
+    case FileChoice::ExistingFile:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileChoice::NewFile:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        break;
+    case FileChoice::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    dialog.setProxyModel(new ChineseFileDates(&dialog));
+    // Size, type and date as wide as they need, the names taking the rest.
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return chosen(dialog.selectedFiles().value(0));
+}
+
 } // namespace
 
 QString qtFilterFromStored(const QString& stored) {
@@ -119,18 +173,18 @@ std::optional<QString> QtUi::input(const QString& prompt, const QString& title, 
 }
 
 std::optional<QString> QtUi::openFile(const FileDialogSpec& spec, QWidget* owner) {
-    return chosen(
-        QFileDialog::getOpenFileName(owner, spec.title, startPath(spec), qtFilterFromStored(spec.filter)));
+    return runFileDialog(owner, spec.title, startPath(spec), qtFilterFromStored(spec.filter),
+                         FileChoice::ExistingFile);
 }
 
 std::optional<QString> QtUi::saveFile(const FileDialogSpec& spec, QWidget* owner) {
-    return chosen(
-        QFileDialog::getSaveFileName(owner, spec.title, startPath(spec), qtFilterFromStored(spec.filter)));
+    return runFileDialog(owner, spec.title, startPath(spec), qtFilterFromStored(spec.filter),
+                         FileChoice::NewFile);
 }
 
 std::optional<QString> QtUi::chooseFolder(const QString& prompt, const QString& initialFolder,
                                           QWidget* owner) {
-    return chosen(QFileDialog::getExistingDirectory(owner, prompt, initialFolder));
+    return runFileDialog(owner, prompt, initialFolder, {}, FileChoice::Folder);
 }
 
 } // namespace bramblet

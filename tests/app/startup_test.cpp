@@ -12,6 +12,7 @@
 #include "data/ScrambleVfs.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
+#include "support/UiExpect.h"
 
 #include <QLabel>
 #include <QLocalServer>
@@ -64,10 +65,7 @@ class StartupTest : public QObject {
         QVERIFY(SettingsRecord::write(db, settings));
     }
     void expectMessage(const QString& text, const QString& title, MsgIcon icon) {
-        QVERIFY(m_ui->last());
-        QCOMPARE(m_ui->last()->text, text);
-        QCOMPARE(m_ui->last()->title, title);
-        QCOMPARE(m_ui->last()->icon, icon);
+        bramblet::test::expectLastCall(*m_ui, text, title, icon);
     }
 
 private slots:

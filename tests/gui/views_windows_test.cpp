@@ -6,6 +6,7 @@
 #include "notes/DailyNotes.h"
 #include "notes/DateEdit.h"
 #include "support/ModuleFixture.h"
+#include "support/UiExpect.h"
 #include "views/AnniversaryWindow.h"
 #include "views/DayQueryWindow.h"
 
@@ -28,10 +29,7 @@ class ViewsWindowsTest : public QObject {
     AppContext& ctx() { return m_fx->ctx; }
     bramblet::test::FakeUi& ui() { return m_fx->ui; }
     void expectLast(const QString& text, const QString& title, MsgIcon icon) {
-        QVERIFY(ui().last());
-        QCOMPARE(ui().last()->text, text);
-        QCOMPARE(ui().last()->title, title);
-        QCOMPARE(int(ui().last()->icon), int(icon));
+        bramblet::test::expectLastCall(ui(), text, title, icon);
     }
     template <typename W> std::unique_ptr<W> shown(std::unique_ptr<W> window) {
         window->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -1,14 +1,18 @@
 // bramblet-sample-home DIR [--left N --top N] [--style 0|1|2] [--password TEXT]: makes DIR a
-// Bramblet home whose data file holds a few notes, anniversaries and schedules around May 2024,
-// for screenshots and manual checks; the options set the panel's place (其他5, 其他6), its
-// display style and a login password. Run the program on it with BRAMBLET_NOW=2024-05-01T10:20:30
-// to see them as "this month".
+// Bramblet home whose data file holds notes, anniversaries and schedules around May 2024, for
+// the screenshots of tools/screenshots.sh and for manual checks. The options set the panel's
+// place (其他5, 其他6), its display style and a login password. Run the program on it with
+// BRAMBLET_NOW=2024-05-20T10:20:30 to see them as "this month".
+//
+// Notes and anniversaries go in through the modules' own rules, as the windows would put them.
 
 #include "calendar/CalendarDate.h"
 #include "data/DataFile.h"
 #include "data/Database.h"
 #include "data/PasswordCipher.h"
 #include "data/Settings.h"
+#include "notes/DailyNotes.h"
+#include "views/Anniversaries.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,22 +23,56 @@
 
 namespace {
 
-using bramblet::Database;
+using namespace bramblet;
 
 std::int64_t dayValueOf(int year, int month, int day) {
-    return bramblet::calendar::dayValue({year, month, day});
+    return calendar::dayValue({year, month, day});
 }
 
-bool addNote(Database& db, int year, int month, int day, const std::string& title, const std::string& text) {
-    return db.execute("insert into 记事(日期值,记事年,记事月,记事日,标题,内容) values (?,?,?,?,?,?)",
-                      {dayValueOf(year, month, day), std::int64_t{year}, std::int64_t{month},
-                       std::int64_t{day}, title, text});
+bool addNotes(Database& db, calendar::CalendarMarkLists& marks) {
+    const struct {
+        int year, month, day;
+        const char* text;
+    } notes[] = {
+        {2000, 1, 1, "新千年的第一天，和朋友们在广场上看烟花。"},
+        {2023, 12, 31, "年终总结：整理全年账目，给父母打电话。"},
+        {2024, 1, 15, "项目启动会议，确定三月底交付第一版。"},
+        {2024, 2, 10, "春节，全家在老家吃年夜饭。"},
+        {2024, 3, 8, "部门会议：讨论新学期的培训计划。"},
+        {2024, 4, 4, "清明节扫墓，下午去公园散步。"},
+        {2024, 4, 20, "和老同学聚会，在湖边的茶馆喝茶。"},
+        {2024, 5, 1,
+         "上午整理第一季度的报告，下午和设计组一起讨论新版界面的配色与图标。\r\n"
+         "晚上给家里打电话，问问妈妈生日那天想去哪里吃饭。"},
+        {2024, 5, 10, "复诊：带上上次的病历和片子。下周二会议前准备好材料。"},
+        {2024, 5, 20, "订好餐厅，买花。给小明买生日礼物（一套拼图）。"},
+        {2024, 6, 10, "端午节包粽子。"},
+    };
+    DailyNotes rules(db, marks);
+    for (const auto& n : notes) {
+        if (!rules.add(dayValueOf(n.year, n.month, n.day), {n.year, n.month, n.day}, n.text))
+            return false;
+    }
+    return true;
 }
 
-bool addAnniversary(Database& db, int mode, int month, int day, int fromYear, const std::string& name) {
-    return db.execute("insert into 纪念日(方式,参数1,参数2,起始年,起始日期值,名称) values (?,?,?,?,?,?)",
-                      {std::to_string(mode), std::to_string(month), std::to_string(day),
-                       std::to_string(fromYear), dayValueOf(fromYear, 1, 1), name});
+bool addAnniversaries(Database& db, calendar::CalendarMarkLists& marks) {
+    constexpr int kSolar = 0;
+    constexpr int kLunar = 1;
+    const AnniversaryInput anniversaries[] = {
+        {kSolar, "2010", "5", "20", "结婚纪念日"}, {kLunar, "1960", "4", "8", "妈妈生日"},
+        {kSolar, "1990", "1", "1", "公司成立"},    {kLunar, "1950", "8", "15", "奶奶生日"},
+        {kLunar, "1976", "3", "3", "父亲生日"},    {kSolar, "2015", "7", "8", "小明生日"},
+        {kSolar, "2008", "9", "1", "入职纪念日"},
+    };
+    Anniversaries rules(db, marks);
+    if (!rules.load())
+        return false;
+    for (const AnniversaryInput& a : anniversaries) {
+        if (!rules.add(a).done())
+            return false;
+    }
+    return true;
 }
 
 /// A schedule shown in the calendar (类别 1): 方式 1 on one date, 方式 6 weekly on a weekday.
@@ -44,6 +82,14 @@ bool addSchedule(Database& db, int mode, int param1, int param2, int param3, std
                       "('1',?,?,?,?,?,?,?)",
                       {std::to_string(mode), std::to_string(param1), std::to_string(param2),
                        std::to_string(param3), from, to, text});
+}
+
+bool addSchedules(Database& db) {
+    const std::int64_t may1 = dayValueOf(2024, 5, 1);
+    const std::int64_t may10 = dayValueOf(2024, 5, 10);
+    return addSchedule(db, 1, 2024, 5, 1, may1, may1, "10:00 项目周会") &&
+           addSchedule(db, 1, 2024, 5, 10, may10, may10, "14:30 牙医复诊") &&
+           addSchedule(db, 6, 0, 0, 5, dayValueOf(2024, 1, 1), dayValueOf(2024, 12, 31), "19:00 健身房");
 }
 
 int usage() {
@@ -68,39 +114,25 @@ int main(int argc, char** argv) {
         else if (option == "--style")
             settings.emplace_back("小窗口式样", value);
         else if (option == "--password")
-            settings.emplace_back("密码", bramblet::encipherPasswordField(value));
+            settings.emplace_back("密码", encipherPasswordField(value));
         else
             return usage();
     }
     std::error_code ec;
     std::filesystem::create_directories(argv[1], ec);
-    const bramblet::HomePaths paths = bramblet::HomePaths::at(argv[1]);
+    const HomePaths paths = HomePaths::at(argv[1]);
     if (std::filesystem::exists(paths.dataFile)) {
         std::fprintf(stderr, "%s already exists\n", paths.dataFile.c_str());
         return 1;
     }
     Database db;
-    if (!bramblet::createDataFile(paths) || !bramblet::openDataFile(db, paths.dataFile)) {
+    if (!createDataFile(paths) || !openDataFile(db, paths.dataFile)) {
         std::fprintf(stderr, "cannot create %s\n", paths.dataFile.c_str());
         return 1;
     }
-    bramblet::Transaction tx(db);
-    const std::int64_t may1 = dayValueOf(2024, 5, 1);
-    const std::int64_t may10 = dayValueOf(2024, 5, 10);
-    const bool ok =
-        (settings.empty() || bramblet::SettingsRecord::write(db, settings)) &&
-        addNote(db, 2024, 5, 1, "季度报告",
-                "上午整理第一季度的报告，下午和设计组一起讨论新版界面的配色与图标。\r\n"
-                "晚上给家里打电话，问问妈妈生日那天想去哪里吃饭。") &&
-        addNote(db, 2024, 5, 10, "复诊", "带上上次的病历和片子。") &&
-        addNote(db, 2024, 5, 20, "纪念日", "订好餐厅，买花。") &&
-        addNote(db, 2000, 1, 1, "新千年", "新千年的第一天，和朋友们在广场上看烟花。") &&
-        addAnniversary(db, 1, 5, 20, 2010, "结婚纪念日") && addAnniversary(db, 2, 4, 8, 1960, "妈妈生日") &&
-        addAnniversary(db, 1, 1, 1, 1990, "公司成立") &&
-        addSchedule(db, 1, 2024, 5, 1, may1, may1, "10:00 项目周会") &&
-        addSchedule(db, 1, 2024, 5, 10, may10, may10, "14:30 牙医复诊") &&
-        addSchedule(db, 6, 0, 0, 5, dayValueOf(2024, 1, 1), dayValueOf(2024, 12, 31), "19:00 健身房") &&
-        tx.commit();
+    calendar::CalendarMarkLists marks;
+    const bool ok = (settings.empty() || SettingsRecord::write(db, settings)) && addNotes(db, marks) &&
+                    addAnniversaries(db, marks) && addSchedules(db);
     if (!ok) {
         std::fprintf(stderr, "cannot write the sample rows\n");
         return 1;

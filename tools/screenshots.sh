@@ -1,14 +1,18 @@
 #!/bin/sh
 # Screenshots of the running program for docs/screenshots/, taken on a virtual X display
-# (Xvfb) with a window manager that has a tray (jwm), a fixed date and the sample home of
-# tools/sample_home.cpp.
+# (Xvfb) with a window manager that has a tray (jwm), a fixed clock and the sample home of
+# tools/sample_home.cpp: the panel in each group and style, the perpetual calendar on both
+# pages (October 1582, a month of 公元前 among them), and the windows of the notes, the
+# anniversaries and the day query. Every picture is of the real program, driven with xdotool
+# as a user would drive it.
 #
 #   sh tools/screenshots.sh [SHOT...]       (all shots when none is named)
 #
 # BUILD_DIR (default ./build) must hold the build (sh tools/build.sh); OUT (default
 # docs/screenshots) receives the pictures. Each shot is a function shot_<name> that starts the
 # program in a fresh home, acts with xdotool and saves pictures with `save` or `save_window`;
-# add a function and list its name in SHOTS to add a shot.
+# add a function and list its name in SHOTS to add a shot. Needs xvfb, jwm, xdotool and
+# imagemagick (tools/install-deps.sh).
 set -eu
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -17,7 +21,8 @@ OUT=${OUT:-$ROOT/docs/screenshots}
 
 SHOTS="panel_daily panel_manage panel_style0 panel_style1 panel_style2 panel_sunday panel_tray_menu panel_locked
 calendar_today calendar_today_notes calendar_both_marks calendar_2000 calendar_1582 calendar_bc calendar_qin
-calendar_leap"
+calendar_leap notes_browser notes_search notes_add notes_modify notes_quick anniversaries query_lucky
+query_notes query_compact"
 
 # Re-run inside a virtual display with its own window manager.
 if [ -z "${BRAMBLET_SHOTS_DISPLAY:-}" ]; then
@@ -28,7 +33,12 @@ WORK=$(mktemp -d)
 export XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" LANG=C.UTF-8
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$OUT"
-jwm >/dev/null 2>&1 &
+# jwm as Debian sets it up, but focus moves on a click only (so that a window stays active while
+# the pointer rests elsewhere) and its tray clock reads 24 hours.
+sed -e 's|<FocusModel>sloppy</FocusModel>|<FocusModel>click</FocusModel>|' \
+    -e 's|format="%l:%M %p"|format="%H:%M"|' -e '/<Swallow .*xclock/d' \
+    /etc/jwm/system.jwmrc >"$WORK/jwmrc"
+jwm -f "$WORK/jwmrc" >/dev/null 2>&1 &
 JWM=$!
 APP=""
 cleanup() {
@@ -86,8 +96,9 @@ move_to() { xdotool mousemove $((PANEL_X + $1)) $((PANEL_Y + $2)); sleep 0.3; }
 click_at() { move_to "$1" "$2"; xdotool click 1; sleep 0.5; }
 double_click_at() { move_to "$1" "$2"; xdotool click --repeat 2 --delay 90 1; sleep 0.6; }
 right_click_at() { move_to "$1" "$2"; xdotool click 3; sleep 0.6; }
-# Somewhere on the desktop, away from the panel (the panel stays clear of the edges).
-park_pointer() { xdotool mousemove 500 400; sleep 0.3; }
+# Somewhere on the desktop, away from the panel (the panel stays clear of the edges) and from
+# the windows (the window manager's focus follows the pointer).
+park_pointer() { xdotool mousemove 900 720; sleep 0.3; }
 
 # The roll-up menu: 6 px from the sides, 52 px below the top; 26-px headers; 41-px rows.
 MENU_X=6
@@ -134,12 +145,45 @@ wait_window() {
     exit 1
 }
 
+# window_id TITLE: the shown window titled TITLE (exactly), once it is there.
+window_id() {
+    wait_window "$1"
+    xdotool search --onlyvisible --name "^$1\$" | head -1
+}
+
 # save_window TITLE NAME: the window titled TITLE with its frame as NAME.png.
 save_window() {
-    wait_window "$1"
+    id=$(window_id "$1")
     sleep 0.4
-    import -frame -window "$(xdotool search --onlyvisible --name "^$1\$" | head -1)" "$OUT/$2.png"
+    import -frame -window "$id" "$OUT/$2.png"
     echo "saved $OUT/$2.png"
+}
+
+# place_window TITLE: moves the window to the top left, clear of the panel (a frame shot takes
+# whatever is on top of the window's place).
+place_window() {
+    xdotool windowmove "$(window_id "$1")" 60 60
+    sleep 0.5
+}
+
+# click_in TITLE X Y: a click at X, Y inside the window titled TITLE (without its frame).
+click_in() {
+    xdotool mousemove --window "$(window_id "$1")" "$2" "$3" click 1
+    sleep 0.5
+}
+
+# type_text TEXT: types TEXT (Chinese too) into the focused box.
+type_text() {
+    xdotool type --delay 60 "$1"
+    sleep 0.3
+}
+
+# menu_key MENU ITEM: a menu command by its access keys (alt+MENU, then ITEM).
+menu_key() {
+    xdotool key "alt+$1"
+    sleep 0.4
+    xdotool key "$2"
+    sleep 0.6
 }
 
 # --- Shots -------------------------------------------------------------------------------
@@ -225,13 +269,20 @@ shot_panel_locked() {
     stop_program
 }
 
-# The perpetual calendar window, opened on a day by the program's test command, on 1 May 2024.
+# open_calendar NOW YEAR:MONTH:DAY[:notes]: the program with its clock at NOW and the perpetual
+# calendar opened on that day (astronomical year) and page by the program's test command.
+open_calendar() {
+    PROGRAM_ARGS="--test-command show-calendar:$2"
+    start_program "$1"
+    PROGRAM_ARGS=""
+    wait_window 万年历
+}
+
+# The perpetual calendar window on 1 May 2024.
 CALENDAR_NOW=2024-05-01T10:20:30
 # calendar_shot NAME YEAR:MONTH:DAY[:notes] (astronomical year)
 calendar_shot() {
-    PROGRAM_ARGS="--test-command show-calendar:$2"
-    start_program "$CALENDAR_NOW"
-    PROGRAM_ARGS=""
+    open_calendar "$CALENDAR_NOW" "$2"
     save_window 万年历 "$1"
     stop_program
 }
@@ -252,6 +303,120 @@ shot_calendar_bc() { calendar_shot calendar-bc-2000 -1999:3:10; }
 shot_calendar_qin() { calendar_shot calendar-qin -209:7:20; }
 # A leap month: 闰二月 of 2023.
 shot_calendar_leap() { calendar_shot calendar-leap-2023-03 2023:3:22; }
+
+# The notes, anniversary and query windows on 20 May 2024 (a note today; notes with 会议 on
+# 15 January, 8 March and 10 May).
+NOTES_NOW=2024-05-20T10:20:30
+
+# open_notes: the panel's 记事 command (a double click on the first row), the browser placed.
+open_notes() {
+    start_program "$NOTES_NOW"
+    OPEN_GROUP=0
+    double_click_at 100 "$(row_y 0)"
+    place_window 每日记事
+}
+
+# The browser opens on today's note.
+shot_notes_browser() {
+    open_notes
+    park_pointer
+    save_window 每日记事 notes-browser
+    stop_program
+}
+
+# search_meetings: a search for 会议, the second of its three rows chosen.
+search_meetings() {
+    click_in 每日记事 71 98
+    type_text 会议
+    xdotool key Return
+    sleep 0.5
+    click_in 每日记事 66 164
+}
+
+shot_notes_search() {
+    open_notes
+    search_meetings
+    park_pointer
+    save_window 每日记事 notes-search
+    stop_program
+}
+
+# The editor over the browser: adding (tool-bar 添加), and changing the chosen note (修改).
+shot_notes_add() {
+    open_notes
+    click_in 每日记事 96 48
+    save_window 添加记事 notes-editor-add
+    stop_program
+}
+
+shot_notes_modify() {
+    open_notes
+    search_meetings
+    click_in 每日记事 137 48
+    save_window 修改记事 notes-editor-modify
+    stop_program
+}
+
+# The quick edit of the calendar's day (设置 → 记事): no date box.
+shot_notes_quick() {
+    open_calendar "$NOTES_NOW" 2024:5:10:notes
+    menu_key s n
+    save_window "记事编辑  2024年5月10日" notes-editor-quick
+    stop_program
+}
+
+# 设置 → 纪念日, the third row (by name) chosen.
+shot_anniversaries() {
+    open_calendar "$NOTES_NOW" 2024:5:20
+    menu_key s a
+    place_window 添加纪念日
+    click_in 添加纪念日 60 67
+    park_pointer
+    save_window 添加纪念日 anniversaries
+    stop_program
+}
+
+# 查询 → 吉日查询: 宜 嫁娶 from today to a year on.
+shot_query_lucky() {
+    open_calendar "$NOTES_NOW" 2024:5:20
+    menu_key v r
+    place_window 吉日查询
+    click_in 吉日查询 196 80
+    xdotool key Return # the first item, 宜
+    click_in 吉日查询 180 108
+    type_text 嫁娶
+    xdotool key Return
+    park_pointer
+    save_window 吉日查询 query-lucky
+    stop_program
+}
+
+# query_meetings: 查询 → 记事查询, notes with 会议 in the last year.
+query_meetings() {
+    open_calendar "$NOTES_NOW" 2024:5:20
+    menu_key v s
+    place_window 记事查询
+    click_in 记事查询 180 104
+    type_text 会议
+    xdotool key Return
+    sleep 0.5
+}
+
+shot_query_notes() {
+    query_meetings
+    park_pointer
+    save_window 记事查询 query-notes
+    stop_program
+}
+
+# Choosing a row shows the day in the calendar and shrinks the window to its list.
+shot_query_compact() {
+    query_meetings
+    click_in 记事查询 76 196
+    park_pointer
+    save_window 记事查询 query-compact
+    stop_program
+}
 
 # --- Run ---------------------------------------------------------------------------------
 

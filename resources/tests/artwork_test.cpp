@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSoundEffect>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -105,6 +106,7 @@ WavInfo readWav(const QByteArray& bytes) {
 
 class ArtworkTest : public QObject {
     Q_OBJECT
+    QTemporaryDir m_session;
 
 private slots:
     void initTestCase() { artwork::init(); }
@@ -225,6 +227,11 @@ private slots:
     }
 
     void soundEffectAcceptsTheClick() {
+        // The sound server's client library keeps a runtime folder and a link to it under the
+        // user's config folder; both go into a folder of this test instead.
+        QVERIFY(m_session.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_session.path()));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_session.path()));
         QSoundEffect click;
         click.setSource(artwork::clickSoundUrl());
         QTRY_VERIFY_WITH_TIMEOUT(

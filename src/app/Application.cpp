@@ -9,10 +9,11 @@
 #include "app/SettingsBridge.h"
 #include "app/SingleInstance.h"
 #include "app/UpdateHandOff.h"
+#include "app/toolkit/ChineseLocale.h"
 #include "app/toolkit/Ui.h"
 #include "views/CalendarWindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -31,6 +32,12 @@ void trimWorkingSet() {
 }
 
 } // namespace
+
+void prepareQtApplication(QApplication& qapp) {
+    installChineseLocale(qapp);
+    QApplication::setWindowIcon(brambletIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+}
 
 StartupOptions StartupOptions::fromCommandLine(const QStringList& argv) {
     StartupOptions options;

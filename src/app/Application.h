@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QApplication;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -22,6 +23,11 @@ class Application;
 class GlobalHotkeys;
 class PanelView;
 class SingleInstance;
+
+/// What the program sets once on the Qt application before anything is shown: Chinese toolkit
+/// texts, the program's icon on every window without one of its own (dialogs and message boxes
+/// included), and no quitting when the last window closes (the panel hides; only shutDown ends).
+void prepareQtApplication(QApplication& qapp);
 
 struct StartupOptions {
     /// The words after the program name, our own options removed ("/s", "del" path, ...).

@@ -2,16 +2,13 @@
 #include "app/Application.h"
 #include "app/Panel.h"
 #include "app/TestDriver.h"
-#include "app/toolkit/ChineseLocale.h"
 #include "app/toolkit/QtUi.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication qapp(argc, argv);
-    bramblet::installChineseLocale(qapp);
-    // The panel hides instead of closing; only shutDown ends the program.
-    QApplication::setQuitOnLastWindowClosed(false);
+    bramblet::prepareQtApplication(qapp);
 
     bramblet::StartupOptions options =
         bramblet::StartupOptions::fromCommandLine(QCoreApplication::arguments());

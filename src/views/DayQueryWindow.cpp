@@ -116,6 +116,11 @@ DayQueryWindow::DayQueryWindow(AppContext& ctx, QWidget* parent) : QWidget(paren
     layout->addWidget(m_count);
 
     connect(m_startButton, &QPushButton::clicked, this, &DayQueryWindow::start);
+    // Enter in the keyword or the activity starts the query as 开始 does (a typed activity
+    // is searched, not added to the list).
+    m_activity->setInsertPolicy(QComboBox::NoInsert);
+    connect(m_keyword, &QLineEdit::returnPressed, this, &DayQueryWindow::start);
+    connect(m_activity->lineEdit(), &QLineEdit::returnPressed, this, &DayQueryWindow::start);
     connect(m_ranged, &QRadioButton::toggled, this, [this](bool on) {
         m_start->setEnabled(on);
         m_end->setEnabled(on);

@@ -9,6 +9,7 @@
 #include "data/ScrambleVfs.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
+#include "support/UiExpect.h"
 
 #include <QtTest>
 
@@ -40,11 +41,7 @@ class DataFileCommandsTest : public QObject {
             QVERIFY(m_ctx->db.execute("insert into 记事(日期值,标题) values ('739000',?)", {title}));
     }
     void expectOnly(const QString& kind, const QString& text, const QString& title, MsgIcon icon) {
-        QVERIFY(m_ui->last());
-        QCOMPARE(m_ui->last()->kind, kind);
-        QCOMPARE(m_ui->last()->text, text);
-        QCOMPARE(m_ui->last()->title, title);
-        QCOMPARE(m_ui->last()->icon, icon);
+        bramblet::test::expectLastCall(*m_ui, text, title, icon, kind);
     }
 
 private slots:

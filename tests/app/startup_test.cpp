@@ -12,6 +12,7 @@
 #include "data/ScrambleVfs.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
+#include "support/UiExpect.h"
 
 #include <QLabel>
 #include <QLocalServer>
@@ -64,10 +65,7 @@ class StartupTest : public QObject {
         QVERIFY(SettingsRecord::write(db, settings));
     }
     void expectMessage(const QString& text, const QString& title, MsgIcon icon) {
-        QVERIFY(m_ui->last());
-        QCOMPARE(m_ui->last()->text, text);
-        QCOMPARE(m_ui->last()->title, title);
-        QCOMPARE(m_ui->last()->icon, icon);
+        bramblet::test::expectLastCall(*m_ui, text, title, icon);
     }
 
 private slots:
@@ -370,8 +368,8 @@ private slots:
                                         "更新说明(&U)",
                                         "返回主界面",
                                         "退出(&Q)"}));
-        QCOMPARE(enabled, (QStringList{"记事(&N)", "万年历(&C)", "备份(&B)", "还原(&R)", "压缩数据库(&P)", "返回主界面",
-                                       "退出(&Q)"}));
+        QCOMPARE(enabled, (QStringList{"记事(&N)", "万年历(&C)", "备份(&B)", "还原(&R)", "压缩数据库(&P)",
+                                       "返回主界面", "退出(&Q)"}));
         // 返回主界面 only while the panel is hidden.
         auto* show = app->trayMenu().findChild<QAction*>("返回主界面");
         emit app->trayMenu().aboutToShow();
@@ -420,6 +418,16 @@ private slots:
         third->requestExit();
         QVERIFY(third->hasEnded());
         QCOMPARE(m_ui->calls().size(), calls);
+    }
+
+    void everyWindowCarriesTheProgramsIcon() {
+        // Dialogs and module windows without an icon of their own showed an empty one.
+        prepareQtApplication(*qApp);
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QVERIFY(!QApplication::windowIcon().pixmap(16, 16).isNull());
+        QWidget dialog(nullptr, Qt::Dialog);
+        QCOMPARE(dialog.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+        QVERIFY(!QApplication::quitOnLastWindowClosed());
     }
 };
 

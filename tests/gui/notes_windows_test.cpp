@@ -10,6 +10,7 @@
 #include "notes/NotesBrowser.h"
 #include "notes/NotesEntry.h"
 #include "support/ModuleFixture.h"
+#include "support/UiExpect.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -81,10 +82,7 @@ class NotesWindowsTest : public QObject {
     }
     // The last message: text, title, icon.
     void expectLast(const QString& text, const QString& title, MsgIcon icon) {
-        QVERIFY(ui().last());
-        QCOMPARE(ui().last()->text, text);
-        QCOMPARE(ui().last()->title, title);
-        QCOMPARE(int(ui().last()->icon), int(icon));
+        bramblet::test::expectLastCall(ui(), text, title, icon);
     }
 
 private slots:

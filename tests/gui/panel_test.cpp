@@ -35,6 +35,7 @@ class PanelTest : public QObject {
     std::unique_ptr<FakeUi> m_ui;
     std::shared_ptr<FixedClock> m_clock;
     std::unique_ptr<Application> m_app;
+    QTemporaryDir m_session;
 
     QString path(const QString& name) const { return QString::fromStdString(m_dir->path()) + "/" + name; }
     HomePaths paths() const { return HomePaths::at(path("home").toStdString()); }
@@ -90,6 +91,12 @@ class PanelTest : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        // The roll-up menu's click connects to the sound server once per process; its client
+        // keeps a runtime folder, which goes here rather than into a new folder under /tmp.
+        QVERIFY(m_session.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_session.path()));
+    }
     void init() {
         m_dir = std::make_unique<TempDir>();
         m_ui = std::make_unique<FakeUi>();

@@ -6,6 +6,7 @@
 #include "notes/DailyNotes.h"
 #include "notes/DateEdit.h"
 #include "support/ModuleFixture.h"
+#include "support/UiExpect.h"
 #include "views/AnniversaryWindow.h"
 #include "views/DayQueryWindow.h"
 
@@ -28,10 +29,7 @@ class ViewsWindowsTest : public QObject {
     AppContext& ctx() { return m_fx->ctx; }
     bramblet::test::FakeUi& ui() { return m_fx->ui; }
     void expectLast(const QString& text, const QString& title, MsgIcon icon) {
-        QVERIFY(ui().last());
-        QCOMPARE(ui().last()->text, text);
-        QCOMPARE(ui().last()->title, title);
-        QCOMPARE(int(ui().last()->icon), int(icon));
+        bramblet::test::expectLastCall(ui(), text, title, icon);
     }
     template <typename W> std::unique_ptr<W> shown(std::unique_ptr<W> window) {
         window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -393,7 +391,7 @@ private slots:
         QCOMPARE(list->item(0)->text(), QString("  2009年 5月 3日"));
         QCOMPARE(w->findChild<QLabel*>("计数标签")->text(), QString("共搜索到含 会议 的记事 1 天"));
         w->findChild<QRadioButton*>("单选框2")->setChecked(true);
-        w->start();
+        QTest::keyClick(w->findChild<QLineEdit*>("编辑框4"), Qt::Key_Return); // Enter starts it too
         QCOMPARE(list->count(), 3);
         QCOMPARE(list->item(0)->text(), QString("    -1年 6月 1日"));
         QCOMPARE(list->cursor().shape(), Qt::PointingHandCursor);
@@ -423,8 +421,10 @@ private slots:
         auto w = shown(std::make_unique<DayQueryWindow>(ctx()));
         w->openAs(DayQueryMode::AuspiciousDays);
         w->findChild<QComboBox*>("组合框1")->setCurrentIndex(0);
-        w->findChild<QComboBox*>("组合框2")->setCurrentIndex(2);
-        w->start();
+        auto* activity = w->findChild<QComboBox*>("组合框2");
+        activity->setCurrentIndex(2);
+        QTest::keyClick(activity->lineEdit(), Qt::Key_Return); // Enter starts it, as 开始 does
+        QCOMPARE(activity->count(), 4);
         auto* list = w->findChild<QListWidget*>("列表框1");
         QCOMPARE(w->findChild<QLabel*>("计数标签")->text(),
                  QStringLiteral("共搜索到 宜嫁娶 的日子 %1 天").arg(list->count()));

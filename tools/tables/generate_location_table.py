@@ -11,12 +11,11 @@ that alphabet, or whose name would break the separators, is reported and stops t
 nothing is clamped.
 """
 
-import csv
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from generated_file import write_if_changed  # noqa: E402
+from generated_file import read_tsv_argument, write_if_changed  # noqa: E402
 
 ALPHABET = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
 PROVINCES = ["北京市", "福建省", "安徽省", "甘肃省", "广东省", "广西壮族自治区", "贵州省", "海南省", "河北省",
@@ -33,11 +32,9 @@ def code(row):
 
 
 def main(argv):
-    if len(argv) != 3:
-        sys.stderr.write(__doc__)
+    rows = read_tsv_argument(argv, __doc__)
+    if rows is None:
         return 2
-    with open(argv[1], encoding="utf-8") as f:
-        rows = list(csv.DictReader(f, delimiter="\t"))
     places = {p: [] for p in PROVINCES}
     problems = []
     for row in rows:

@@ -122,17 +122,6 @@ void drawRow(QPainter& painter, const QRectF& frame, const ClockRow& row, const 
 
 // --- Texts --------------------------------------------------------------------------------
 
-bool anniversaryApplies(const calendar::AnniversaryMark& entry, const DayRecord& day, int month,
-                        int dayOfMonth) {
-    if (calendar::dayNumberToDayValue(day.day) < entry.startDay)
-        return false;
-    if (entry.mode == 1)
-        return entry.param1 == month && entry.param2 == dayOfMonth;
-    if (entry.mode == 2)
-        return day.leapMark.empty() && entry.param1 == day.lunarMonth && entry.param2 == day.lunarDay;
-    return false;
-}
-
 TodayCalendar computeToday(const LocalDateTime& now, const calendar::CalendarMarkLists& marks,
                            const DisplaySettings& settings) {
     TodayCalendar today;

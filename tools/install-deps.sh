@@ -13,4 +13,5 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-reco
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
   libsqlite3-dev libfreexl-dev libxlsxwriter-dev libzip-dev libexpat1-dev libcurl4-openssl-dev \
   libxcb1-dev libxcb-keysyms1-dev x11proto-dev libgtest-dev libgmock-dev libbenchmark-dev \
+  qt6-charts-dev libical-dev libsodium-dev chrony \
   fonts-wqy-microhei xvfb xauth jwm xdotool imagemagick sox

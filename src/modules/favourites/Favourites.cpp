@@ -139,7 +139,8 @@ std::vector<FavouriteGroup> Favourites::groups() {
 }
 
 std::vector<Favourite> Favourites::addresses(std::int64_t groupId) {
-    RecordSet rs = m_db.query("select * from 收藏夹 where 路径=? and 类别='1' order by ID", {std::to_string(groupId)});
+    RecordSet rs =
+        m_db.query("select * from 收藏夹 where 路径=? and 类别='1' order by ID", {std::to_string(groupId)});
     std::vector<Favourite> out;
     out.reserve(rs.rowCount());
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())
@@ -163,8 +164,9 @@ std::optional<FavouriteGroup> Favourites::group(std::int64_t id) {
 }
 
 std::int64_t Favourites::groupNamed(std::string_view name) {
-    RecordSet rs = m_db.query("select ID from 收藏夹 where 目录名称=? and 路径='-1' and 类别<>'1' order by ID",
-                              {std::string(name)});
+    RecordSet rs =
+        m_db.query("select ID from 收藏夹 where 目录名称=? and 路径='-1' and 类别<>'1' order by ID",
+                   {std::string(name)});
     rs.moveFirst();
     return rs.atEnd() ? 0 : rs.readField(1).toInt();
 }
@@ -304,7 +306,8 @@ Favourites::Result Favourites::moveAddress(std::int64_t id, Direction direction)
     }
     const Favourite& neighbour = siblings[up ? at - 1 : at + 1];
     const auto write = [&](std::int64_t row, const Favourite& content) {
-        return m_db.execute("update 收藏夹 set 名称=?,地址=?,其他3=?,图片号=? where ID = " + std::to_string(row),
+        return m_db.execute("update 收藏夹 set 名称=?,地址=?,其他3=?,图片号=? where ID = " +
+                                std::to_string(row),
                             {content.name, content.address, content.remark, content.icon});
     };
     Transaction tx(m_db);

@@ -87,7 +87,8 @@ enum class FavouriteCommand {
 /// The selection checks of a command, in their order. Renaming an address is refused with
 /// an information box; an empty tree lets 添加分组 through and makes 分组重命名 do nothing
 /// (`std::nullopt` with `nothingToDo` set).
-std::optional<FavouriteRefusal> checkFavouriteCommand(FavouriteCommand command, const FavouriteSelection& selection,
+std::optional<FavouriteRefusal> checkFavouriteCommand(FavouriteCommand command,
+                                                      const FavouriteSelection& selection,
                                                       bool* nothingToDo = nullptr);
 
 /// Messages of results the window shows (information icon).

@@ -130,7 +130,8 @@ TEST_F(FavouritesTest, MovingAddressesBetweenGroups) {
     EXPECT_EQ(addressNames(ids["下载"]), std::vector<std::string>{"a"});
 
     EXPECT_EQ(text(fav.moveGroupAddresses(ids["综合"], std::nullopt).refusal), "请选定一个分组！");
-    EXPECT_EQ(text(fav.moveGroupAddresses(ids["综合"], ids["综合"]).refusal), "你要移动的分组本来属于本分组！");
+    EXPECT_EQ(text(fav.moveGroupAddresses(ids["综合"], ids["综合"]).refusal),
+              "你要移动的分组本来属于本分组！");
     ASSERT_TRUE(fav.moveGroupAddresses(ids["综合"], ids["下载"]).done());
     EXPECT_EQ(addressNames(ids["下载"]), (std::vector<std::string>{"a", "b"})) << "in ID order";
     EXPECT_TRUE(addressNames(ids["综合"]).empty());
@@ -160,7 +161,8 @@ TEST_F(FavouritesTest, ReorderingExchangesContentsAndKeepsIds) {
     EXPECT_EQ(up.id, ids["综合"]);
     // Reopened: 下载 first, each group with its own addresses, the icon with its group.
     EXPECT_EQ(groupNames(), (std::vector<std::string>{"下载", "综合", "杂志", "娱乐", "其它"}));
-    EXPECT_EQ(addressNames(ids["综合"]), (std::vector<std::string>{"d2", "d1"})) << "row of 综合 now holds 下载";
+    EXPECT_EQ(addressNames(ids["综合"]), (std::vector<std::string>{"d2", "d1"}))
+        << "row of 综合 now holds 下载";
     EXPECT_EQ(addressNames(ids["下载"]), (std::vector<std::string>{"z1", "z2"}));
     EXPECT_EQ(fav.group(ids["综合"])->icon, 3);
     EXPECT_EQ(fav.group(ids["下载"])->icon, 0);

@@ -1,14 +1,12 @@
 #include "modules/favourites/InternetShortcut.h"
 
-#include "data/DataFile.h"
 #include "data/TextCodec.h"
+#include "data/exchange/Exchange.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace bramblet {
 namespace {
@@ -150,31 +148,10 @@ std::string shortcutFileName(std::string_view favouriteName) {
     return std::string(utf8CutToBytes(name, kMaxFileNameBytes - kExtension.size())) + std::string(kExtension);
 }
 
-bool writeFileReplacing(const std::string& target, std::string_view bytes) {
-    const auto temp = makeTemporaryBeside(target);
-    if (!temp)
-        return false;
-    bool ok = false;
-    {
-        std::ofstream out(*temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        ok = out.good();
-    }
-    // The temporary is private to the owner; the written file gets the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ok = ok && ::chmod(temp->c_str(), 0666 & ~mask) == 0;
-    ok = ok && replaceFile(*temp, target);
-    if (!ok)
-        std::remove(temp->c_str());
-    return ok;
-}
-
 std::optional<std::string> writeInternetShortcut(const std::string& folder, std::string_view favouriteName,
                                                  std::string_view address) {
     const std::string target = (fs::path(folder) / shortcutFileName(favouriteName)).string();
-    if (!writeFileReplacing(target, internetShortcutContent(address)))
+    if (!exchange::writeFileReplacing(target, internetShortcutContent(address)))
         return std::nullopt;
     return target;
 }

@@ -76,8 +76,4 @@ struct AddressOpening {
 };
 AddressOpening classifyAddress(std::string_view address);
 
-/// Writes `bytes` to `target` through a temporary file beside it, so the target is either
-/// the old file or the whole new one; the file gets the usual mode.
-bool writeFileReplacing(const std::string& target, std::string_view bytes);
-
 } // namespace bramblet

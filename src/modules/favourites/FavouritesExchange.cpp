@@ -2,6 +2,8 @@
 
 #include "modules/favourites/InternetShortcut.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <map>
 
@@ -14,11 +16,38 @@ bool isBlank(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-bool insertAddress(Database& db, std::int64_t groupId, const std::string& name, const std::string& address,
-                   const std::string& remark, const std::string& icon) {
-    return db.execute("insert into 收藏夹(路径,类别,名称,地址,其他3,图片号) values (?,'1',?,?,?,?)",
-                      {std::to_string(groupId), name, address, remark, icon});
-}
+// The insert of an imported address, prepared once for the whole import (an import of
+// 50 000 browser bookmarks spends most of its time preparing statements otherwise).
+class AddressInsert {
+public:
+    explicit AddressInsert(Database& db) {
+        if (db.handle())
+            sqlite3_prepare_v2(db.handle(),
+                               "insert into 收藏夹(路径,类别,名称,地址,其他3,图片号) values (?,'1',?,?,?,?)",
+                               -1, &m_stmt, nullptr);
+    }
+    ~AddressInsert() { sqlite3_finalize(m_stmt); }
+    AddressInsert(const AddressInsert&) = delete;
+    AddressInsert& operator=(const AddressInsert&) = delete;
+
+    bool run(std::int64_t groupId, const std::string& name, const std::string& address,
+             const std::string& remark, const std::string& icon) {
+        if (!m_stmt)
+            return false;
+        const std::string group = std::to_string(groupId);
+        int index = 0;
+        for (const std::string* text : {&group, &name, &address, &remark, &icon})
+            sqlite3_bind_text(m_stmt, ++index, text->data(), static_cast<int>(text->size()),
+                              SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(m_stmt);
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        return rc == SQLITE_DONE;
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
 
 } // namespace
 
@@ -33,7 +62,11 @@ FavouritesImport FavouritesExchange::importEntries(const std::vector<Entry>& ent
         report.failed = true;
         return report;
     }
+    // Every group by name, read once: a lookup per new group would scan the whole table.
     std::map<std::string, std::int64_t, std::less<>> groups;
+    for (const FavouriteGroup& g : m_favourites.groups())
+        groups.emplace(g.name, g.id); // the first of equal names, as a lookup by name finds it
+    AddressInsert insert(m_db);
     for (const Entry& e : entries) {
         // The root's name belongs to no group: addresses under it would never be shown.
         if (isBlank(e.group) || isBlank(e.name) || isBlank(e.address) || e.group == kTreeRootName) {
@@ -42,20 +75,16 @@ FavouritesImport FavouritesExchange::importEntries(const std::vector<Entry>& ent
         }
         auto it = groups.find(e.group);
         if (it == groups.end()) {
-            std::int64_t id = m_favourites.groupNamed(e.group);
-            if (id == 0) {
-                const auto made = m_favourites.tree().addGroup(GroupParent::topLevel(), e.group);
-                if (!made) {
-                    report.failed = true;
-                    report.imported = 0;
-                    return report;
-                }
-                id = *made;
-                ++report.groupsMade;
+            const auto made = m_favourites.tree().addGroup(GroupParent::topLevel(), e.group);
+            if (!made) {
+                report.failed = true;
+                report.imported = 0;
+                return report;
             }
-            it = groups.emplace(e.group, id).first;
+            ++report.groupsMade;
+            it = groups.emplace(e.group, *made).first;
         }
-        if (!insertAddress(m_db, it->second, e.name, e.address, e.remark, e.icon)) {
+        if (!insert.run(it->second, e.name, e.address, e.remark, e.icon)) {
             report.failed = true;
             report.imported = 0;
             return report;
@@ -77,13 +106,14 @@ FavouritesImport FavouritesExchange::importShortcuts(std::int64_t groupId,
         report.failed = true;
         return report;
     }
+    AddressInsert insert(m_db);
     for (const std::string& file : files) {
         const auto entry = readInternetShortcut(file);
         if (!entry) {
             report.skipped.push_back(file);
             continue;
         }
-        if (!insertAddress(m_db, groupId, entry->name, entry->address, "", kNewAddressIcon)) {
+        if (!insert.run(groupId, entry->name, entry->address, "", kNewAddressIcon)) {
             report.failed = true;
             report.imported = 0;
             return report;

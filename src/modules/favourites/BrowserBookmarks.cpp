@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/TextCodec.h"
+#include "modules/favourites/BrowserDatabaseCopy.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -101,40 +100,6 @@ std::optional<BookmarkReadResult> checkFile(const std::string& file) {
 
 // ---- Firefox ---------------------------------------------------------------------------
 
-// A private folder removed with everything in it.
-class PrivateFolder {
-public:
-    explicit PrivateFolder(const std::string& parent) {
-        std::string pattern = (fs::path(parent) / "bramblet-places-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) // mode 0700
-            m_path = pattern;
-    }
-    ~PrivateFolder() {
-        std::error_code ec;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ec);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-BookmarkReadStatus statusOfError(Database& db) {
-    switch (sqlite3_errcode(db.handle())) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return BookmarkReadStatus::Corrupt;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return BookmarkReadStatus::Locked;
-    default:
-        return BookmarkReadStatus::Unreadable;
-    }
-}
-
 // The columns of a table (none when it does not exist); empty when the query failed.
 std::optional<std::set<std::string>> columnsOf(Database& db, const std::string& table) {
     std::set<std::string> out;
@@ -151,6 +116,22 @@ bool hasColumns(const std::set<std::string>& have, std::initializer_list<const c
         if (!have.count(column))
             return false;
     return true;
+}
+
+BookmarkReadStatus statusOf(BrowserDatabaseCopy::Status status) {
+    switch (status) {
+    case BrowserDatabaseCopy::Status::Open:
+        return BookmarkReadStatus::Ok;
+    case BrowserDatabaseCopy::Status::Missing:
+        return BookmarkReadStatus::Missing;
+    case BrowserDatabaseCopy::Status::Corrupt:
+        return BookmarkReadStatus::Corrupt;
+    case BrowserDatabaseCopy::Status::Locked:
+        return BookmarkReadStatus::Locked;
+    case BrowserDatabaseCopy::Status::Unreadable:
+        break;
+    }
+    return BookmarkReadStatus::Unreadable;
 }
 
 struct PlacesNode {
@@ -192,17 +173,6 @@ void walkPlaces(const std::unordered_map<std::int64_t, std::vector<PlacesNode>>&
             sink.leave();
         }
     }
-}
-
-bool copyIfPresent(const fs::path& from, const fs::path& to, std::string& error) {
-    std::error_code ec;
-    if (!fs::exists(from, ec))
-        return true;
-    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
-        error = ec.message();
-        return false;
-    }
-    return true;
 }
 
 // ---- Chromium --------------------------------------------------------------------------
@@ -365,29 +335,15 @@ std::string textUntil(const std::string& html, const std::string& upperHtml, std
 BookmarkReadResult readFirefoxBookmarks(const std::string& placesFile, const std::string& tempDir) {
     if (auto problem = checkFile(placesFile))
         return *problem;
-    PrivateFolder folder(tempDir.empty() ? fs::temp_directory_path().string() : tempDir);
-    if (folder.path().empty())
-        return failure(BookmarkReadStatus::Unreadable, "临时文件夹无法建立");
-    const fs::path copy = fs::path(folder.path()) / "places.sqlite";
-    std::string error;
-    // The -wal file holds the latest changes of a running browser, a -journal file the
-    // undo of an unfinished change: with them the copy opens as the browser last committed.
-    std::error_code ec;
-    if (!fs::copy_file(placesFile, copy, ec))
-        return failure(BookmarkReadStatus::Unreadable, ec.message());
-    if (!copyIfPresent(placesFile + "-wal", copy.string() + "-wal", error) ||
-        !copyIfPresent(placesFile + "-journal", copy.string() + "-journal", error))
-        return failure(BookmarkReadStatus::Unreadable, error);
-
-    Database db;
-    Database::OpenOptions options;
-    options.scrambled = false;
-    if (!db.open(copy.string(), options))
-        return failure(BookmarkReadStatus::Corrupt, db.lastError());
+    BrowserDatabaseCopy copy(placesFile, tempDir);
+    if (!copy.isOpen())
+        return failure(statusOf(copy.status()), copy.detail());
+    Database& db = copy.db();
+    const auto failed = [&] { return failure(statusOf(copy.statusOfLastError()), copy.detail()); };
     BookmarkReadResult result;
     RecordSet version = db.query("PRAGMA user_version");
     if (!version.isOpen())
-        return failure(statusOfError(db), db.lastError());
+        return failed();
     version.moveFirst();
     result.schemaVersion = static_cast<int>(version.readField(1).toInt());
     db.execute("PRAGMA query_only=1");
@@ -400,7 +356,7 @@ BookmarkReadResult readFirefoxBookmarks(const std::string& placesFile, const std
     const auto bookmarkColumns = columnsOf(db, "moz_bookmarks");
     const auto placeColumns = columnsOf(db, "moz_places");
     if (!bookmarkColumns || !placeColumns)
-        return failure(statusOfError(db), db.lastError());
+        return failed();
     // Files older than Firefox 57 name their roots in another table: not read.
     if (!hasColumns(*bookmarkColumns, {"id", "type", "fk", "parent", "position", "title", "guid"}) ||
         !hasColumns(*placeColumns, {"id", "url", "title"}))
@@ -410,7 +366,7 @@ BookmarkReadResult readFirefoxBookmarks(const std::string& placesFile, const std
     for (const PlacesRoot& root : kPlacesRoots) {
         RecordSet rs = db.query("select id from moz_bookmarks where guid=?", {std::string(root.guid)});
         if (!rs.isOpen())
-            return failure(statusOfError(db), db.lastError());
+            return failed();
         rs.moveFirst();
         if (!rs.atEnd())
             roots.emplace_back(rs.readField(1).toInt(), root.group);
@@ -421,7 +377,7 @@ BookmarkReadResult readFirefoxBookmarks(const std::string& placesFile, const std
     RecordSet rows = db.query("select b.id,b.type,b.parent,b.title,p.url,p.title from moz_bookmarks b "
                               "left join moz_places p on p.id=b.fk order by b.parent,b.position,b.id");
     if (!rows.isOpen())
-        return failure(statusOfError(db), db.lastError());
+        return failed();
     std::unordered_map<std::int64_t, std::vector<PlacesNode>> children;
     for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
         children[rows.readField(3).toInt()].push_back(

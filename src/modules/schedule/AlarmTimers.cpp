@@ -1,9 +1,9 @@
 #include "modules/schedule/AlarmTimers.h"
 
+#include "data/TextCodec.h"
 #include "modules/schedule/CivilTime.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace bramblet {
 
@@ -23,32 +23,12 @@ constexpr std::int64_t kFiredMemory = 7 * kDaySeconds;
 constexpr int kDefaultMinutes = 15;
 constexpr long long kMostMinutes = 1'000'000;
 
-// The text as a whole number: blanks around, an optional minus, up to 12 digits.
-std::optional<long long> wholeNumber(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
-    if (text.empty() || text.size() > 12)
-        return std::nullopt;
-    long long value = 0;
-    for (const char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return negative ? -value : value;
-}
-
 // An hour or minute box: empty, "-" and negative values read as 0; text that is no number at
 // all is refused.
 std::optional<long long> timeBox(const std::string& text) {
     if (text.empty() || text == "-")
         return 0;
-    const auto value = wholeNumber(text);
+    const auto value = plainInteger(text);
     if (!value)
         return std::nullopt;
     return std::max(*value, 0LL);
@@ -56,7 +36,7 @@ std::optional<long long> timeBox(const std::string& text) {
 
 // The box's text as the description shows it: empty, "-" and negative become "0".
 std::string shownTime(const std::string& text) {
-    const auto value = wholeNumber(text);
+    const auto value = plainInteger(text);
     return !value || *value < 0 ? std::string("0") : text;
 }
 
@@ -124,7 +104,7 @@ std::variant<AlarmRefusal, AlarmAdded> AlarmList::add(const AlarmInput& in, Alar
         return AlarmRefusal{"请输入正确的时间！", true, "错误", AlarmField::Hour};
     const std::string hour = shownTime(in.hour);
     const std::string minute = shownTime(in.minute);
-    const auto minutesValue = wholeNumber(in.minutes);
+    const auto minutesValue = plainInteger(in.minutes);
     const bool defaultMinutes = !minutesValue || *minutesValue < 1;
     const long long n = defaultMinutes ? kDefaultMinutes : std::min(*minutesValue, kMostMinutes);
     const std::string minutes = defaultMinutes ? std::to_string(kDefaultMinutes) : in.minutes;

@@ -2,8 +2,6 @@
 
 #include "data/TextCodec.h"
 
-#include <cctype>
-
 namespace bramblet {
 
 const std::array<const char*, kRuleCount> kRuleNames = {
@@ -44,27 +42,6 @@ constexpr std::array<F, 4> kMessageFields = {F::Message1, F::Message2, F::Messag
 
 bool blank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
-// A whole number written plainly (blanks around, an optional minus, digits); anything else,
-// the empty text included, is not one.
-std::optional<long long> plainInteger(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
-    if (text.empty() || text.size() > 12)
-        return std::nullopt;
-    long long value = 0;
-    for (const char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return negative ? -value : value;
 }
 
 bool within(const std::string& text, long long low, long long high) {

@@ -3,6 +3,7 @@
 // favourites in one transaction). Median of several runs, in milliseconds; the goal is
 // under 5 s for the imports. Run: build/bench/favourites_bench [runs]
 
+#include "BenchTiming.h"
 #include "data/DataFile.h"
 #include "modules/favourites/BrowserBookmarks.h"
 #include "modules/favourites/FavouritesExchange.h"
@@ -18,35 +19,13 @@
 #include <vector>
 
 using namespace bramblet;
+using bench::medianTiming;
+using bench::Timing;
 
 namespace {
 
 constexpr int kBookmarks = 50000;
 constexpr int kFolders = 500;
-
-// Median wall time and median CPU time of this process (the machine is shared, so the CPU
-// time says more about our own work when others are busy).
-struct Timing {
-    double wallMs = 0;
-    double cpuMs = 0;
-};
-
-Timing medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& measured) {
-    std::vector<double> wall, cpu;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        const auto start = std::chrono::steady_clock::now();
-        const std::clock_t cpuStart = std::clock();
-        measured();
-        cpu.push_back(1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
-        wall.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
-}
 
 void writeChromiumFile(const std::string& path) {
     std::string json = R"({"roots":{"bookmark_bar":{"type":"folder","name":"Bookmarks bar","children":[)";
@@ -112,18 +91,18 @@ int main(int argc, char** argv) {
         Favourites(*db).seed();
     };
     int imported = 0;
-    const Timing chromium = medianMs(runs, freshFile, [&] {
+    const Timing chromium = medianTiming(runs, freshFile, [&] {
         const auto read = readChromiumBookmarks(dir.file("Bookmarks"));
         imported = FavouritesExchange(*db).importBookmarks(read.bookmarks).imported;
     });
     std::printf(
         "Chromium Bookmarks, %d bookmarks in %d folders: read + import %.0f ms (CPU %.0f ms, %d imported)\n",
         kBookmarks, kFolders, chromium.wallMs, chromium.cpuMs, imported);
-    const Timing chromiumRead = medianMs(runs, {}, [&] { readChromiumBookmarks(dir.file("Bookmarks")); });
+    const Timing chromiumRead = medianTiming(runs, {}, [&] { readChromiumBookmarks(dir.file("Bookmarks")); });
     std::printf("  of which reading the JSON file: %.0f ms (CPU %.0f ms)\n", chromiumRead.wallMs,
                 chromiumRead.cpuMs);
 
-    const Timing firefox = medianMs(runs, freshFile, [&] {
+    const Timing firefox = medianTiming(runs, freshFile, [&] {
         const auto read = readFirefoxBookmarks(dir.file("places.sqlite"), dir.path());
         imported = FavouritesExchange(*db).importBookmarks(read.bookmarks).imported;
     });
@@ -132,7 +111,7 @@ int main(int argc, char** argv) {
         std::filesystem::file_size(dir.file("places.sqlite")) / 1048576.0, firefox.wallMs, firefox.cpuMs,
         imported);
     const Timing firefoxRead =
-        medianMs(runs, {}, [&] { readFirefoxBookmarks(dir.file("places.sqlite"), dir.path()); });
+        medianTiming(runs, {}, [&] { readFirefoxBookmarks(dir.file("places.sqlite"), dir.path()); });
     std::printf("  of which copying and reading places.sqlite: %.0f ms (CPU %.0f ms)\n", firefoxRead.wallMs,
                 firefoxRead.cpuMs);
     return 0;

@@ -4,6 +4,7 @@
 // one transaction). Median of several runs, in milliseconds.
 // Run: build/bench/vault_bench [runs]
 
+#include "BenchTiming.h"
 #include "data/PasswordCipher.h"
 #include "modules/vault/PasswordBox.h"
 #include "modules/vault/VaultPassword.h"
@@ -18,32 +19,12 @@
 #include <vector>
 
 using namespace bramblet;
+using bench::medianTiming;
+using bench::Timing;
 
 namespace {
 
 constexpr int kRecords = 1000;
-
-struct Timing {
-    double wallMs = 0;
-    double cpuMs = 0;
-};
-
-Timing medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& measured) {
-    std::vector<double> wall, cpu;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        const auto start = std::chrono::steady_clock::now();
-        const std::clock_t cpuStart = std::clock();
-        measured();
-        cpu.push_back(1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
-        wall.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
-}
 
 bool seed(Database& db) {
     PasswordBox box(db);
@@ -88,18 +69,18 @@ int main(int argc, char** argv) {
     }
     int readable = 0;
     print("reading 1000 records, passwords in the older form",
-          medianMs(runs, {}, [&] { readable = readAll(db, nullptr); }));
+          medianTiming(runs, {}, [&] { readable = readAll(db, nullptr); }));
 
     std::optional<VaultKey> key;
-    const Timing set = medianMs(
+    const Timing set = medianTiming(
         1, {}, [&] { key = std::move(changeVaultPassword(db, nullptr, "一个口令 passphrase").key); });
     print("setting a vault password (key + 1000 records re-written)", set);
-    print("unlocking (Argon2id, 3 passes over 64 MiB)", medianMs(runs, {}, [&] {
+    print("unlocking (Argon2id, 3 passes over 64 MiB)", medianTiming(runs, {}, [&] {
               VaultGate gate;
               gate.tryUnlock(db, "一个口令 passphrase", std::chrono::steady_clock::now());
           }));
     print("reading 1000 records, passwords sealed",
-          medianMs(runs, {}, [&] { readable = readAll(db, key ? &*key : nullptr); }));
+          medianTiming(runs, {}, [&] { readable = readAll(db, key ? &*key : nullptr); }));
     std::printf("(%d of %d passwords read)\n", readable, kRecords);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/TextCodec.h"
+#include "modules/RulesText.h"
 #include "modules/favourites/BrowserDatabaseCopy.h"
 
 #include <QByteArray>
@@ -41,12 +42,7 @@ std::string cutCharacters(std::string text, std::size_t characters) {
     return text;
 }
 
-std::string trimmedText(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
+constexpr std::string_view kBlanks = " \t\r\n";
 
 // Collects bookmarks with their folder path.
 class BookmarkSink {
@@ -55,12 +51,13 @@ public:
     BookmarkSink(std::vector<Bookmark>& out, std::string looseGroup = "书签")
         : m_out(out), m_looseGroup(std::move(looseGroup)) {}
     void enter(const std::string& folder) {
-        m_path.push_back(trimmedText(folder).empty() ? std::string("未命名") : trimmedText(folder));
+        const std::string_view name = rules::trimmed(folder, kBlanks);
+        m_path.push_back(name.empty() ? std::string("未命名") : std::string(name));
     }
     void leave() { m_path.pop_back(); }
     int depth() const { return static_cast<int>(m_path.size()); }
     void add(const std::string& title, const std::string& address) {
-        const std::string url = trimmedText(address);
+        const std::string url(rules::trimmed(address, kBlanks));
         if (url.empty() || url.starts_with("place:"))
             return;
         std::string group;
@@ -68,7 +65,8 @@ public:
             group += (group.empty() ? "" : "/") + part;
         if (group.empty())
             group = m_looseGroup;
-        const std::string name = trimmedText(title).empty() ? url : trimmedText(title);
+        const std::string_view titled = rules::trimmed(title, kBlanks);
+        const std::string name = titled.empty() ? url : std::string(titled);
         m_out.push_back({cutCharacters(group, kMaxGroupNameCharacters),
                          cutCharacters(name, kMaxGroupNameCharacters), url});
     }

@@ -14,6 +14,8 @@
 
 #include "modules/favourites/BrowserBookmarks.h"
 
+#include "modules/RulesText.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,25 +30,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using IniSections = std::vector<std::pair<std::string, std::map<std::string, std::string>>>;
+constexpr std::string_view kBlanks = " \t\r";
 
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
+using IniSections = std::vector<std::pair<std::string, std::map<std::string, std::string>>>;
 
 IniSections readIni(const fs::path& file) {
     IniSections sections;
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) {
-        line = trimmed(line);
+        line = std::string(rules::trimmed(line, kBlanks));
         if (line.starts_with('[') && line.find(']') != std::string::npos) {
             sections.push_back({line.substr(1, line.find(']') - 1), {}});
         } else if (const std::size_t equals = line.find('=');
                    equals != std::string::npos && !sections.empty()) {
-            sections.back().second[trimmed(line.substr(0, equals))] = trimmed(line.substr(equals + 1));
+            sections.back().second[std::string(rules::trimmed(line.substr(0, equals), kBlanks))] =
+                std::string(rules::trimmed(line.substr(equals + 1), kBlanks));
         }
     }
     return sections;

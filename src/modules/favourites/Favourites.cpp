@@ -1,6 +1,7 @@
 #include "modules/favourites/Favourites.h"
 
 #include "data/TextCodec.h"
+#include "modules/RulesText.h"
 
 namespace bramblet {
 namespace {
@@ -10,13 +11,6 @@ using Kind = FavouriteSelection::Kind;
 
 FavouriteRefusal refuse(const char* text, MsgIcon icon, std::optional<FavouriteField> focus = std::nullopt) {
     return {text, icon, "", focus};
-}
-
-std::string trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 Favourite favouriteOf(const RecordSet& rs) {
@@ -180,16 +174,16 @@ std::optional<FavouriteRefusal> Favourites::checkGroupName(std::string_view name
 }
 
 std::optional<FavouriteRefusal> Favourites::checkInput(const FavouriteInput& input) {
-    if (trimmed(input.name).empty())
+    if (rules::isBlank(input.name))
         return refuse("请输入网站名称！", MsgIcon::Warning, FavouriteField::Name);
-    if (trimmed(input.address).empty())
+    if (rules::isBlank(input.address))
         return refuse("请输入网址！", MsgIcon::Warning, FavouriteField::Address);
     return std::nullopt;
 }
 
 Favourites::Result Favourites::addGroup(std::string_view name) {
     Result r;
-    const std::string groupName = trimmed(name);
+    const std::string groupName(rules::trimmed(name));
     if ((r.refusal = checkGroupName(groupName)))
         return r;
     const auto id = m_tree.addGroup(GroupParent::topLevel(), groupName);
@@ -201,7 +195,7 @@ Favourites::Result Favourites::addGroup(std::string_view name) {
 Favourites::Result Favourites::renameGroup(std::int64_t groupId, std::string_view caption) {
     Result r;
     r.id = groupId;
-    const std::string name = trimmed(caption);
+    const std::string name(rules::trimmed(caption));
     const auto old = group(groupId);
     if (!name.empty() && old && old->name == name) {
         r.unchanged = true;

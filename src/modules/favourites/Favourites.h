@@ -119,15 +119,7 @@ public:
     /// The ID of the group named `name` (top-level groups only), or 0.
     std::int64_t groupNamed(std::string_view name);
 
-    /// What a change did: refused (with the refusal), failed (a statement; nothing changed),
-    /// or done; `id` names the row that holds the result (new row, moved-to position).
-    struct Result {
-        std::optional<FavouriteRefusal> refusal;
-        bool failed = false;
-        std::int64_t id = 0;
-        bool unchanged = false; ///< accepted without a write (an unchanged name)
-        bool done() const { return !refusal && !failed; }
-    };
+    using Result = rules::Outcome<FavouriteField>;
 
     /// 添加分组 of 收藏管理: a trimmed, non-empty name that no group (nor the root) has.
     Result addGroup(std::string_view name);

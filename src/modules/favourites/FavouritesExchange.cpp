@@ -1,5 +1,6 @@
 #include "modules/favourites/FavouritesExchange.h"
 
+#include "modules/RulesText.h"
 #include "modules/favourites/InternetShortcut.h"
 
 #include <sqlite3.h>
@@ -11,10 +12,6 @@ namespace bramblet {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool isBlank(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string_view::npos;
-}
 
 // The insert of an imported address, prepared once for the whole import (an import of
 // 50 000 browser bookmarks spends most of its time preparing statements otherwise).
@@ -49,82 +46,70 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
+FavouritesImport rolledBack(FavouritesImport report) {
+    report.failed = true;
+    report.imported = 0;
+    report.groupsMade = 0;
+    return report;
+}
+
 } // namespace
 
 std::string favouritesFolder(const std::string& home) {
     return (fs::path(home) / "Favorites").string();
 }
 
-FavouritesImport FavouritesExchange::importEntries(const std::vector<Entry>& entries) {
-    FavouritesImport report;
+FavouritesImport FavouritesExchange::importEntries(const std::vector<Entry>& entries,
+                                                   FavouritesImport report) {
     Transaction tx(m_db);
-    if (!tx.active()) {
-        report.failed = true;
-        return report;
-    }
+    if (!tx.active())
+        return rolledBack(report);
     // Every group by name, read once: a lookup per new group would scan the whole table.
     std::map<std::string, std::int64_t, std::less<>> groups;
     for (const FavouriteGroup& g : m_favourites.groups())
         groups.emplace(g.name, g.id); // the first of equal names, as a lookup by name finds it
     AddressInsert insert(m_db);
     for (const Entry& e : entries) {
+        if (e.groupId != 0) {
+            if (!insert.run(e.groupId, e.name, e.address, e.remark, e.icon))
+                return rolledBack(report);
+            ++report.imported;
+            continue;
+        }
         // The root's name belongs to no group: addresses under it would never be shown.
-        if (isBlank(e.group) || isBlank(e.name) || isBlank(e.address) || e.group == kTreeRootName) {
+        if (rules::isBlank(e.group, " \t") || rules::isBlank(e.name, " \t") ||
+            rules::isBlank(e.address, " \t") || e.group == kTreeRootName) {
             report.malformed.push_back(e.number);
             continue;
         }
         auto it = groups.find(e.group);
         if (it == groups.end()) {
             const auto made = m_favourites.tree().addGroup(GroupParent::topLevel(), e.group);
-            if (!made) {
-                report.failed = true;
-                report.imported = 0;
-                return report;
-            }
+            if (!made)
+                return rolledBack(report);
             ++report.groupsMade;
             it = groups.emplace(e.group, *made).first;
         }
-        if (!insert.run(it->second, e.name, e.address, e.remark, e.icon)) {
-            report.failed = true;
-            report.imported = 0;
-            return report;
-        }
+        if (!insert.run(it->second, e.name, e.address, e.remark, e.icon))
+            return rolledBack(report);
         ++report.imported;
     }
-    if (!tx.commit()) {
-        report.failed = true;
-        report.imported = 0;
-    }
+    if (!tx.commit())
+        return rolledBack(report);
     return report;
 }
 
 FavouritesImport FavouritesExchange::importShortcuts(std::int64_t groupId,
                                                      const std::vector<std::string>& files) {
     FavouritesImport report;
-    Transaction tx(m_db);
-    if (!tx.active()) {
-        report.failed = true;
-        return report;
-    }
-    AddressInsert insert(m_db);
+    std::vector<Entry> entries;
     for (const std::string& file : files) {
-        const auto entry = readInternetShortcut(file);
-        if (!entry) {
+        if (auto entry = readInternetShortcut(file))
+            entries.push_back({0, {}, entry->name, entry->address, {}, kNewAddressIcon, groupId});
+        else
             report.skipped.push_back(file);
-            continue;
-        }
-        if (!insert.run(groupId, entry->name, entry->address, "", kNewAddressIcon)) {
-            report.failed = true;
-            report.imported = 0;
-            return report;
-        }
-        ++report.imported;
     }
-    if (!tx.commit()) {
-        report.failed = true;
-        report.imported = 0;
-    }
-    return report;
+    return importEntries(entries, std::move(report));
 }
 
 FavouritesImport FavouritesExchange::importTextFile(const std::string& path) {

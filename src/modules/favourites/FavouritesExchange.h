@@ -77,8 +77,10 @@ private:
     struct Entry {
         int number = 0;
         std::string group, name, address, remark, icon;
+        std::int64_t groupId = 0; ///< the target group itself (shortcut imports), else found by `group`
     };
-    FavouritesImport importEntries(const std::vector<Entry>& entries);
+    /// Imports entries in one transaction, adding to what `report` already holds.
+    FavouritesImport importEntries(const std::vector<Entry>& entries, FavouritesImport report = {});
     std::vector<std::string> textLines(const std::string& groupName, const std::vector<Favourite>& addresses);
 
     Database& m_db;

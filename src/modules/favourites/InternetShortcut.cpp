@@ -2,6 +2,7 @@
 
 #include "data/TextCodec.h"
 #include "data/exchange/Exchange.h"
+#include "modules/RulesText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,28 +18,13 @@ namespace fs = std::filesystem;
 constexpr std::uintmax_t kMaxShortcutBytes = 64 * 1024;
 constexpr std::size_t kShortcutNameCharacters = 100;
 constexpr std::size_t kMaxFileNameBytes = 255;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+constexpr std::string_view kBlanks = " \t";
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return rules::trimmed(text, kBlanks);
 }
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-bool hasOnlySpaces(std::string_view text) {
-    return text.find_first_not_of(' ') == std::string_view::npos;
-}
+using rules::lowerAscii;
 
 // The length of a UTF-8 prefix of at most `characters` characters.
 std::size_t utf8PrefixBytes(std::string_view text, std::size_t characters) {
@@ -73,7 +59,7 @@ std::string schemeOf(std::string_view address) {
         if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
             return {};
     }
-    return lower(address.substr(0, colon));
+    return lowerAscii(address.substr(0, colon));
 }
 
 // "www.example.com/…", "localhost:8080": a host a browser would try as http.
@@ -89,7 +75,7 @@ bool looksLikeHost(std::string_view address) {
         if (port.empty() || port.find_first_not_of("0123456789") != std::string_view::npos)
             return false;
     }
-    return name.find('.') != std::string_view::npos || lower(name) == "localhost";
+    return name.find('.') != std::string_view::npos || lowerAscii(name) == "localhost";
 }
 
 } // namespace
@@ -112,11 +98,12 @@ std::optional<std::string> addressInInternetShortcut(std::string_view bytes) {
         if (line.starts_with('[')) {
             const std::size_t close = line.find(']');
             inSection = close != std::string_view::npos &&
-                        lower(trimmed(line.substr(1, close - 1))) == "internetshortcut";
+                        lowerAscii(trimmed(line.substr(1, close - 1))) == "internetshortcut";
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (!inSection || equals == std::string_view::npos || lower(trimmed(line.substr(0, equals))) != "url")
+        if (!inSection || equals == std::string_view::npos ||
+            lowerAscii(trimmed(line.substr(0, equals))) != "url")
             continue;
         std::string_view value = trimmed(line.substr(equals + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
@@ -171,7 +158,7 @@ void collectInto(const fs::path& folder, int depth, std::vector<std::string>& ou
         if (!it->is_regular_file(typeError))
             continue;
         const std::size_t dot = name.rfind('.');
-        if (dot != std::string::npos && lower(std::string_view(name).substr(dot + 1)) == "url")
+        if (dot != std::string::npos && lowerAscii(std::string_view(name).substr(dot + 1)) == "url")
             out.push_back(it->path().string());
     }
 }
@@ -196,7 +183,7 @@ std::optional<ShortcutEntry> readInternetShortcut(const std::string& path) {
         return std::nullopt;
     auto address = addressInInternetShortcut(bytes);
     ShortcutEntry entry{nameOfShortcutFile(path), address.value_or("")};
-    if (hasOnlySpaces(entry.name) || hasOnlySpaces(entry.address))
+    if (rules::isBlank(entry.name) || rules::isBlank(entry.address))
         return std::nullopt;
     return entry;
 }

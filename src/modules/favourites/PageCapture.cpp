@@ -1,5 +1,6 @@
 #include "modules/favourites/PageCapture.h"
 
+#include "modules/RulesText.h"
 #include "modules/favourites/BrowserBookmarks.h"
 #include "modules/favourites/BrowserDatabaseCopy.h"
 
@@ -18,10 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
+using rules::lowerAscii;
 
 bool containsAny(const std::string& text, std::initializer_list<const char*> words) {
     return std::any_of(words.begin(), words.end(),
@@ -79,8 +77,8 @@ std::string chromiumProfileFolder(const std::string& userDataDir) {
 } // namespace
 
 BrowserFamily browserOfWindow(const DesktopWindow& window) {
-    const std::string cls = lower(window.wmClass);
-    const std::string instance = lower(window.wmInstance);
+    const std::string cls = lowerAscii(window.wmClass);
+    const std::string instance = lowerAscii(window.wmInstance);
     if (containsAny(cls, {"firefox", "librewolf", "iceweasel"}) || instance == "navigator")
         return BrowserFamily::Firefox;
     if (containsAny(cls, {"chromium", "google-chrome", "microsoft-edge", "brave-browser", "vivaldi"}))
@@ -129,7 +127,7 @@ std::optional<std::string> historyFileOfWindow(const DesktopWindow& window, cons
     case BrowserFamily::Chromium: {
         std::string userData = folderInInstance(window.wmInstance);
         if (userData.empty()) {
-            const std::string cls = lower(window.wmClass);
+            const std::string cls = lowerAscii(window.wmClass);
             userData = (config / (cls.find("google-chrome") != std::string::npos    ? "google-chrome"
                                   : cls.find("microsoft-edge") != std::string::npos ? "microsoft-edge"
                                   : cls.find("brave") != std::string::npos   ? "BraveSoftware/Brave-Browser"

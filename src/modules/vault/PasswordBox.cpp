@@ -1,5 +1,6 @@
 #include "modules/vault/PasswordBox.h"
 
+#include "modules/RulesText.h"
 #include "modules/vault/VaultPassword.h"
 
 namespace bramblet {
@@ -19,17 +20,6 @@ constexpr VaultLayout kMemoLayout  {"标    题：", nullptr,      nullptr,     
 
 VaultRefusal refuse(const char* text, MsgIcon icon, VaultField focus, const char* title = "") {
     return {text, icon, title, focus};
-}
-
-bool isBlank(std::string_view text) {
-    return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
-std::string trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 const char* tableOf(VaultBook book) {
@@ -182,7 +172,7 @@ PasswordBox::Result PasswordBox::addGroup(VaultBook book, std::optional<int> typ
         r.refusal = refuse("请为密码箱选择一个类型！", MsgIcon::Warning, VaultField::Type);
         return r;
     }
-    const std::string groupName = trimmed(name);
+    const std::string groupName(rules::trimmed(name));
     if (groupName.empty()) {
         r.refusal = refuse("分组名称不能为空！", MsgIcon::Warning, VaultField::GroupName);
         return r;
@@ -201,7 +191,7 @@ PasswordBox::Result PasswordBox::addGroup(VaultBook book, std::optional<int> typ
 PasswordBox::Result PasswordBox::renameGroup(VaultBook book, std::int64_t groupId, std::string_view name) {
     Result r;
     r.id = groupId;
-    const std::string groupName = trimmed(name);
+    const std::string groupName(rules::trimmed(name));
     if (groupName.empty()) {
         r.refusal = refuse("分组名称不能为空！", MsgIcon::Warning, VaultField::Tree);
         return r;
@@ -219,7 +209,7 @@ PasswordBox::Result PasswordBox::renameGroup(VaultBook book, std::int64_t groupI
 }
 
 std::optional<VaultRefusal> PasswordBox::checkTitle(std::string_view kind, std::string_view title) const {
-    if (!isBlank(title))
+    if (!rules::isBlank(title))
         return std::nullopt;
     return refuse(kind == kBankAccountKind ? "请输入账户名称！" : "请输入标题名称！", MsgIcon::Warning,
                   VaultField::Title);

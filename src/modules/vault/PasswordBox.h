@@ -104,13 +104,7 @@ public:
     };
     std::optional<ReadRecord> record(VaultBook book, std::int64_t id);
 
-    struct Result {
-        std::optional<VaultRefusal> refusal;
-        bool failed = false;
-        std::int64_t id = 0;
-        bool unchanged = false;
-        bool done() const { return !refusal && !failed; }
-    };
+    using Result = rules::Outcome<VaultField>;
     /// 添加分组: `typeIndex` is the chosen position of the type box (none: nothing chosen;
     /// ignored for memos).
     Result addGroup(VaultBook book, std::optional<int> typeIndex, std::string_view name);

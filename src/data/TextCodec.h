@@ -37,4 +37,8 @@ double leadingNumber(std::string_view text);
 /// As leadingNumber, truncated towards zero to an integer.
 long long leadingInteger(std::string_view text);
 
+/// A whole number written plainly: blanks around, an optional minus, 1 to 12 digits and nothing
+/// else. Empty text, "-", "12abc" or "1.5" give none: what an input check refuses.
+std::optional<long long> plainInteger(std::string_view text);
+
 } // namespace bramblet

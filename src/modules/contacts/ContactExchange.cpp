@@ -1,10 +1,5 @@
 #include "modules/contacts/ContactExchange.h"
 
-#include "data/DataFile.h"
-
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -80,27 +75,6 @@ std::string problemLines(const ImportReport& report, std::size_t limit) {
     if (report.problems.size() > limit)
         text += "\n……另有" + std::to_string(report.problems.size() - limit) + "处。";
     return text;
-}
-
-bool writeFileReplacing(const std::string& target, std::string_view bytes) {
-    const auto temp = makeTemporaryBeside(target);
-    if (!temp)
-        return false;
-    bool ok = false;
-    {
-        std::ofstream out(*temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        ok = out.good();
-    }
-    // The temporary is private to its owner; an exported file gets the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ok = ok && ::chmod(temp->c_str(), 0666 & ~mask) == 0;
-    ok = ok && replaceFile(*temp, target);
-    if (!ok)
-        std::remove(temp->c_str());
-    return ok;
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {

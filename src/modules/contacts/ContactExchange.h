@@ -63,9 +63,6 @@ struct ImportReport {
 /// "第12行：…" for each problem, one per line (at most `limit`, then how many more).
 std::string problemLines(const ImportReport& report, std::size_t limit = 20);
 
-/// Writes `bytes` to `target` through a temporary file beside it, so that the target is
-/// either left as it was or holds the whole new content.
-bool writeFileReplacing(const std::string& target, std::string_view bytes);
 /// The bytes of a file; none when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "modules/contacts/VCardContacts.h"
 
+#include "data/exchange/Exchange.h"
 #include "modules/contacts/Birthday.h"
 
 #include <algorithm>
@@ -486,7 +487,7 @@ ImportReport importVCardFile(Database& db, const std::string& path, std::int64_t
 }
 
 bool exportVCardFile(AddressBook& book, std::int64_t groupId, const std::string& path, VCardVersion version) {
-    return writeFileReplacing(path, writeVCards(exchangeContacts(book, groupId, true), version));
+    return exchange::writeFileReplacing(path, writeVCards(exchangeContacts(book, groupId, true), version));
 }
 
 } // namespace bramblet::contacts

@@ -1,5 +1,6 @@
 #include "modules/net/WeatherRegions.h"
 
+#include "data/TextCodec.h"
 #include "modules/net/Pinyin.h"
 #include "modules/net/WeatherParse.h"
 
@@ -125,7 +126,11 @@ BuiltInRegions builtInRegions(const QString& province) {
 
 QList<WeatherRegion> parseNameCodeList(const QByteArray& body) {
     QList<WeatherRegion> out;
-    for (const QString& value : stringValues(decodeWeatherBody(body), 100000)) {
+    // The service declares UTF-8; a list without the declaration is still read as UTF-8 when
+    // it is valid UTF-8.
+    const bool utf8 = isValidUtf8(std::string_view(body.constData(), static_cast<size_t>(body.size())));
+    const QString text = utf8 ? QString::fromUtf8(body) : decodeWeatherBody(body);
+    for (const QString& value : stringValues(text, 100000)) {
         const qsizetype comma = value.lastIndexOf(QLatin1Char(','));
         bool ok = false;
         const int code = comma > 0 ? value.mid(comma + 1).trimmed().toInt(&ok) : 0;

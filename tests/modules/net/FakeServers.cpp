@@ -1,5 +1,6 @@
 #include "FakeServers.h"
 
+#include <QSslServer>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -24,10 +25,18 @@ QByteArray httpResponse(const QByteArray& body, const QByteArray& contentType, q
     return r;
 }
 
-FakeHttpServer::FakeHttpServer(std::function<FakeAnswer(const QByteArray&)> script) : m_script(std::move(script)) {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* s = m_server.nextPendingConnection()) {
+FakeHttpServer::FakeHttpServer(std::function<FakeAnswer(const QByteArray&)> script, const QSslConfiguration* tls)
+    : m_script(std::move(script)) {
+    if (tls) {
+        auto server = std::make_unique<QSslServer>();
+        server->setSslConfiguration(*tls);
+        m_server = std::move(server);
+    } else {
+        m_server = std::make_unique<QTcpServer>();
+    }
+    m_server->listen(QHostAddress::LocalHost, 0);
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* s = m_server->nextPendingConnection()) {
             ++m_connections;
             serve(s);
         }

@@ -9,10 +9,12 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 // Readable failure messages for Qt's texts.
@@ -58,8 +60,10 @@ QByteArray httpResponse(const QByteArray& body, const QByteArray& contentType = 
 
 class FakeHttpServer : public QObject {
 public:
-    explicit FakeHttpServer(std::function<FakeAnswer(const QByteArray& request)> script);
-    quint16 port() const { return m_server.serverPort(); }
+    /// With `tls`, the server speaks HTTPS with that certificate and key.
+    explicit FakeHttpServer(std::function<FakeAnswer(const QByteArray& request)> script,
+                            const QSslConfiguration* tls = nullptr);
+    quint16 port() const { return m_server->serverPort(); }
     /// "127.0.0.1:port"
     QString host() const;
     /// Every complete request received (header block and body), in order.
@@ -70,7 +74,7 @@ private:
     void serve(class QTcpSocket* socket);
     void answer(QTcpSocket* socket, const FakeAnswer& a);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     std::function<FakeAnswer(const QByteArray&)> m_script;
     QList<QByteArray> m_requests;
     int m_connections = 0;

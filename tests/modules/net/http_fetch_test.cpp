@@ -3,10 +3,16 @@
 
 #include "FakeServers.h"
 #include "modules/net/HttpFetch.h"
+#include "modules/net/NetSettings.h"
+#include "modules/net/Signature.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +233,34 @@ TEST(FetchStops, OnCancelTheReadTimeLimitAndStop) {
     }
 }
 
+TEST(FetchHttps, WorksWithATrustedCertificateAndRefusesAnUnknownOne) {
+    QFile certFile(QStringLiteral(BRAMBLET_SOURCE_DIR "/tests/modules/net/data/loopback-cert.pem"));
+    QFile keyFile(QStringLiteral(BRAMBLET_SOURCE_DIR "/tests/modules/net/data/loopback-key.pem"));
+    ASSERT_TRUE(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    const QSslCertificate cert(&certFile, QSsl::Pem);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(cert);
+    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Ec, QSsl::Pem));
+    FakeHttpServer server([](const QByteArray&) { return FakeAnswer{httpResponse("1.7;bramblet.zip", "text/plain")}; },
+                          &tls);
+    const QString url = QStringLiteral("https://") + server.host() + "/brambletupdata/uplist.txt";
+
+    HttpFetch untrusting;
+    EXPECT_EQ(fetch(untrusting, {url}).error, FetchError::Network) << "a certificate nobody vouches for";
+
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(cert);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    HttpFetch f;
+    const FetchResult r = fetch(f, {url});
+    QSslConfiguration::setDefaultConfiguration(before);
+    EXPECT_TRUE(r.ok) << r.detail.toStdString();
+    EXPECT_EQ(r.body, "1.7;bramblet.zip");
+    ASSERT_FALSE(server.requests().isEmpty());
+    EXPECT_EQ(test::requestLine(server.requests().last()), "GET /brambletupdata/uplist.txt HTTP/1.1");
+}
+
 TEST(FetchFailures, AreReportedWithoutABody) {
     FakeHttpServer notFound([](const QByteArray&) {
         return FakeAnswer{httpResponse("<html>gone</html>", "text/html", -2, "404 Not Found")};
@@ -269,6 +303,37 @@ TEST(FetchFailures, AreReportedWithoutABody) {
     const FetchResult r = fetch(f, {QStringLiteral("http://") + noLength.host() + "/uplist.txt"});
     EXPECT_TRUE(r.ok) << "a body without Content-Length ends with the connection";
     EXPECT_EQ(r.body, "1.6;bramblet.zip");
+}
+
+TEST(NetSettings, DefaultsAndAFileThatChangesSomeOfThem) {
+    test::TempDir dir;
+    const QString file = netSettingsFile(QString::fromStdString(dir.path()));
+    const NetSettings d = NetSettings::load(file);
+    EXPECT_EQ(d.weatherServiceHost, "ws.webxml.com.cn");
+    EXPECT_TRUE(d.weatherPageHost.isEmpty());
+    EXPECT_TRUE(d.updateHost.isEmpty());
+    EXPECT_EQ(d.daytimeServers.size(), 10);
+    EXPECT_FALSE(d.sntpServers.isEmpty());
+    EXPECT_FALSE(d.useSystemProxy);
+    EXPECT_EQ(decodePublicKey(d.releaseKey).value_or(QByteArray()).size(), 32) << "the built-in release key";
+
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    test::writeAll(file.toStdString(), "[update]\nhost=updates.example.cn:8080\n[time]\n"
+                                       "daytimeServers=127.0.0.1:1313, 10.0.0.1\n[network]\nuseSystemProxy=true\n");
+    const NetSettings changed = NetSettings::load(file);
+    EXPECT_EQ(changed.updateHost, "updates.example.cn:8080");
+    EXPECT_EQ(changed.daytimeServers, (QStringList{"127.0.0.1:1313", "10.0.0.1"}));
+    EXPECT_EQ(changed.weatherServiceHost, d.weatherServiceHost);
+    EXPECT_EQ(changed.releaseKey, d.releaseKey);
+    EXPECT_TRUE(changed.useSystemProxy);
+
+    NetSettings mine = changed;
+    mine.weatherPageHost = QStringLiteral("tq.example.cn");
+    ASSERT_TRUE(mine.save(file));
+    const NetSettings back = NetSettings::load(file);
+    EXPECT_EQ(back.weatherPageHost, mine.weatherPageHost);
+    EXPECT_EQ(back.daytimeServers, mine.daytimeServers);
+    EXPECT_EQ(back.sntpServers, mine.sntpServers);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Conversion between the UTF-8 used inside the program and the GBK code page of the
 // stored formats (the password-field cipher, the data-file key, text imports and exports).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,9 @@ bool isValidUtf8(std::string_view bytes);
 double leadingNumber(std::string_view text);
 /// As leadingNumber, truncated towards zero to an integer.
 long long leadingInteger(std::string_view text);
+
+/// A whole number written plainly: blanks around, an optional minus, 1 to 12 digits and nothing
+/// else. Empty text, "-", "12abc" or "1.5" give none: what an input check refuses.
+std::optional<long long> plainInteger(std::string_view text);
 
 } // namespace bramblet

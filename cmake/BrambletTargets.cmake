@@ -22,24 +22,28 @@ function(bramblet_qtest name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
-# bramblet_module(NAME RULES src... WINDOWS src... [RULES_LIBS lib...] [LIBS lib...]): the
+# bramblet_module(NAME RULES src... [WINDOWS src...] [RULES_LIBS lib...] [LIBS lib...]): the
 # libraries of the module in src/modules/NAME.
 #   bramblet_NAME_rules  its rules: plain classes on the calendar and the data layer, no widgets
-#                        (RULES_LIBS may add Qt6::Core or Qt6::Gui, never Qt6::Widgets);
+#                        (RULES_LIBS may add Qt6::Core, Qt6::Gui or Qt6::Network, never Qt6::Widgets);
 #   bramblet_NAME        its windows and its install entry point, on the host and the ui layer.
-# The application links every module declared this way (the install list is src/app/Modules.cpp).
+# The application links every module that has windows (the install list is src/app/Modules.cpp).
 function(bramblet_module name)
     cmake_parse_arguments(ARG "" "" "RULES;WINDOWS;RULES_LIBS;LIBS" ${ARGN})
-    add_library(bramblet_${name} STATIC ${ARG_WINDOWS})
-    target_include_directories(bramblet_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(bramblet_${name} PUBLIC bramblet_host bramblet_ui ${ARG_LIBS})
     if(ARG_RULES)
         add_library(bramblet_${name}_rules STATIC ${ARG_RULES})
         target_include_directories(bramblet_${name}_rules PUBLIC ${PROJECT_SOURCE_DIR}/src)
         target_link_libraries(bramblet_${name}_rules PUBLIC bramblet_data bramblet_calendar ${ARG_RULES_LIBS})
-        target_link_libraries(bramblet_${name} PUBLIC bramblet_${name}_rules)
     endif()
-    set_property(GLOBAL APPEND PROPERTY BRAMBLET_MODULES bramblet_${name})
+    if(ARG_WINDOWS)
+        add_library(bramblet_${name} STATIC ${ARG_WINDOWS})
+        target_include_directories(bramblet_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(bramblet_${name} PUBLIC bramblet_host bramblet_ui ${ARG_LIBS})
+        if(ARG_RULES)
+            target_link_libraries(bramblet_${name} PUBLIC bramblet_${name}_rules)
+        endif()
+        set_property(GLOBAL APPEND PROPERTY BRAMBLET_MODULES bramblet_${name})
+    endif()
 endfunction()
 
 # Writes FILE: one line per library and program under src/ with its source folder, its sources

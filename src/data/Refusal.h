@@ -4,6 +4,7 @@
 // (tell() in ui/Ui.h) and move the focus, so the checks and their order are testable without
 // widgets. Plain standard C++, like every rule below the windows.
 
+#include <cstdint>
 #include <optional>
 
 namespace bramblet {
@@ -16,6 +17,16 @@ template <typename Field> struct Refusal {
     MsgIcon icon = MsgIcon::Warning;
     const char* title = "";
     std::optional<Field> focus;
+};
+
+/// What a change did: refused (with the refusal), failed (a statement; nothing changed), or
+/// done; `id` names the row that holds the result (a new row, a moved-to position).
+template <typename Field> struct Outcome {
+    std::optional<Refusal<Field>> refusal;
+    bool failed = false;
+    std::int64_t id = 0;
+    bool unchanged = false; ///< accepted without a write (an unchanged name)
+    bool done() const { return !refusal && !failed; }
 };
 
 /// What a window says when a statement that changes the data file fails (the stored

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -58,6 +59,25 @@ std::string utf8ToGbk(std::string_view utf8) {
 
 std::string gbkToUtf8(std::string_view gbk) {
     return convert("UTF-8", "GB18030", gbk, "\xEF\xBF\xBD");
+}
+
+std::optional<std::string> charsetToUtf8(std::string_view bytes, std::string_view charset) {
+    std::string name;
+    for (char c : charset) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.' && c != ':')
+            return std::nullopt;
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (name.empty())
+        return std::nullopt;
+    if (name == "GB2312" || name == "GBK" || name == "CP936" || name == "X-GBK" || name == "EUC-CN" ||
+        name == "GB18030" || name == "WINDOWS-936")
+        name = "GB18030";
+    iconv_t probe = iconv_open("UTF-8", name.c_str());
+    if (probe == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    iconv_close(probe);
+    return convert("UTF-8", name.c_str(), bytes, "\xEF\xBF\xBD");
 }
 
 bool gbkLess(std::string_view a, std::string_view b) {
@@ -159,6 +179,25 @@ long long leadingInteger(std::string_view text) {
     if (!std::isfinite(value))
         return 0;
     return static_cast<long long>(std::trunc(value));
+}
+
+std::optional<long long> plainInteger(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 12)
+        return std::nullopt;
+    long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
 }
 
 } // namespace bramblet

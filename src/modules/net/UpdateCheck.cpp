@@ -308,10 +308,17 @@ void UpdateSession::install() {
         }
     }
     m_staged.clear();
+    if (!executable) {
+        // Only other files changed: the running program stays as it is.
+        m_view.message = text(updatetext::kDone);
+        m_view.progressLabelVisible = false;
+        m_view.confirmVisible = true;
+        m_view.cancelVisible = false;
+        emit changed();
+        return;
+    }
     m_view.message = text(updatetext::kRestarting);
     emit changed();
-    if (!executable)
-        return; // only other files changed: nothing to restart
     const QString temporary = m_env.programDir + QLatin1Char('/') + QLatin1String(kTemporaryExecutableName);
     if (m_env.releaseInstance)
         m_env.releaseInstance();

@@ -105,6 +105,8 @@ void WeatherSession::stopWatchdog() {
 }
 
 void WeatherSession::start(const WeatherTarget& target) {
+    if (busy())
+        return; // the window's controls are off while a fetch runs
     m_target = target;
     emit gridCleared();
     setStatus(text(weathertext::kConnecting));
@@ -251,7 +253,12 @@ void WeatherSession::onPageDisconnected() {
         emit idle();
         return;
     }
-    startPage();
+    // Connect again once the socket has finished reporting this disconnection.
+    m_pageBusy = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_pageBusy)
+            startPage();
+    });
 }
 
 void WeatherSession::parsePage() {

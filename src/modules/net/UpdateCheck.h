@@ -127,6 +127,8 @@ private:
     void fetchNext();
     void fail(const QString& detail);
     void install();
+    /// A message that ends the window's work: only 确定 remains, and it closes.
+    void showFinal(const QString& message);
     void dropStaged();
     QString stagingPath(const QString& local) const;
     QString fileUrl(const QString& name) const;

@@ -4,8 +4,6 @@
 #include "modules/net/Pinyin.h"
 #include "modules/net/WeatherCache.h"
 
-#include <QElapsedTimer>
-
 #include <cmath>
 
 namespace bramblet::net {
@@ -42,11 +40,7 @@ WeatherSession::WeatherSession(const NetSettings& settings, QString cacheFile, i
                                int defaultRegion, QObject* parent)
     : QObject(parent), m_settings(settings), m_cacheFile(std::move(cacheFile)), m_defaultProvince(defaultProvince),
       m_defaultRegion(defaultRegion) {
-    m_clock = [timer = std::make_shared<QElapsedTimer>()] {
-        if (!timer->isValid())
-            timer->start();
-        return timer->elapsed();
-    };
+    m_clock = steadyMilliseconds();
     m_today = [] {
         const LocalDateTime now = bramblet::clock().now();
         return CivilDate{now.year, now.month, now.day};

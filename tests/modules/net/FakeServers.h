@@ -27,6 +27,11 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace bramblet::test {
 
+/// A UTF-8 text as a QString (the tests write their Chinese texts as plain literals).
+inline QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
 /// Runs the event loop until `done` holds or `ms` have passed; whether it held.
 template <class Predicate>
 bool waitUntil(Predicate done, int ms = 5000) {

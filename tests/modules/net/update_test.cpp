@@ -20,11 +20,8 @@ namespace {
 using test::FakeAnswer;
 using test::FakeHttpServer;
 using test::httpResponse;
+using test::u;
 using test::waitUntil;
-
-QString u(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 struct KeyPair {
     KeyPair() {

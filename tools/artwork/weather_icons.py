@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the 33 weather icons of the weather window as SVG (resources/icons/weather).
+"""Draws the 32 weather icons of the weather window as SVG (resources/icons/weather).
 
 The numbers are the weather service's icon numbers, which follow the Chinese national list of
-weather phenomena: 0 晴 … 31 强沙尘暴; 32 is the blank icon. Every icon is put together from
-the same few parts (sun, cloud, drops, flakes, hail, bolt, fog, dust), on the 32 grid of the
+weather phenomena: 0 晴 … 31 强沙尘暴; 32, the blank icon, has no picture. Every icon is put
+together from the same few parts (sun, cloud, drops, flakes, hail, bolt, fog, dust), on the 32 grid of the
 house style and with its palette and stroke widths (tools/artwork/lint.py checks them).
 
 Usage: weather_icons.py OUTPUT_DIR
@@ -176,8 +176,8 @@ ICONS = {
     30: ("扬沙", sand_waves([12, 19, 26])),
     31: ("强沙尘暴", cloud(0, -4, "dust") + sand_waves([24, 29], "#6e4520") +
          dust_dots([(6, 20), (27, 20), (16, 31)])),
-    32: ("空白", ""),
 }
+# 32 is the blank icon: no picture at all.
 
 
 def main():
@@ -185,7 +185,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     for number, (name, body) in ICONS.items():
         svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">\n'
-               f"  <!-- {number}: {name} -->\n" + (DEFS if body else "") + body + "</svg>\n")
+               f"  <!-- {number}: {name} -->\n" + DEFS + body + "</svg>\n")
         with open(os.path.join(out, f"weather-{number:02d}.svg"), "w", encoding="utf-8", newline="\n") as f:
             f.write(svg)
 

@@ -278,6 +278,17 @@ std::vector<std::string> splitEscaped(const Card& card, std::string_view value, 
     return parts;
 }
 
+// Escaped values joined by `separator` (the parts of a structured value, the items of a list).
+std::string joinEscaped(const std::vector<std::string>& values, char separator) {
+    std::string out;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += separator;
+        out += escapeText(values[i]);
+    }
+    return out;
+}
+
 constexpr std::string_view kBase64Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -527,23 +538,11 @@ void Writer::text(std::string_view nameAndParams, std::string_view value) {
 }
 
 void Writer::structured(std::string_view nameAndParams, const std::vector<std::string>& parts) {
-    std::string value;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            value += ';';
-        value += escapeText(parts[i]);
-    }
-    raw(nameAndParams, value);
+    raw(nameAndParams, joinEscaped(parts, ';'));
 }
 
 void Writer::list(std::string_view nameAndParams, const std::vector<std::string>& items) {
-    std::string value;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            value += ',';
-        value += escapeText(items[i]);
-    }
-    raw(nameAndParams, value);
+    raw(nameAndParams, joinEscaped(items, ','));
 }
 
 } // namespace bramblet::vcard

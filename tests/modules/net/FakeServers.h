@@ -66,8 +66,9 @@ QByteArray httpResponse(const QByteArray& body, const QByteArray& contentType = 
 class FakeHttpServer : public QObject {
 public:
     /// With `tls`, the server speaks HTTPS with that certificate and key.
+    /// `port` 0: any free port.
     explicit FakeHttpServer(std::function<FakeAnswer(const QByteArray& request)> script,
-                            const QSslConfiguration* tls = nullptr);
+                            const QSslConfiguration* tls = nullptr, quint16 port = 0);
     quint16 port() const { return m_server->serverPort(); }
     /// "127.0.0.1:port"
     QString host() const;

@@ -122,6 +122,12 @@ QString toolbarIconPath(const QString& name) {
     return QStringLiteral(":/icons/toolbar/tb-%1.svg").arg(name);
 }
 
+QString weatherIconPath(int number) {
+    if (number < 0 || number > 31)
+        return {};
+    return QStringLiteral(":/icons/weather/weather-%1.svg").arg(number, 2, 10, QLatin1Char('0'));
+}
+
 QString treeIconPath(const QString& name) {
     return QStringLiteral(":/icons/tree/tree-%1.svg").arg(name);
 }

@@ -32,7 +32,7 @@ QStringList qrcFiles() {
 
 // Display size by folder and name, as the README documents them.
 QSize expectedSize(const QString& file) {
-    if (file.startsWith(QLatin1String("icons/commands/")))
+    if (file.startsWith(QLatin1String("icons/commands/")) || file.startsWith(QLatin1String("icons/weather/")))
         return {32, 32};
     if (file.startsWith(QLatin1String("icons/toolbar/")) || file.contains(QLatin1String("/padlock-")))
         return {24, 24};
@@ -184,6 +184,10 @@ private slots:
         for (auto phase : {artwork::MoonPhase::New, artwork::MoonPhase::FirstQuarter,
                            artwork::MoonPhase::Full, artwork::MoonPhase::LastQuarter})
             QVERIFY(QFile::exists(artwork::moonPhasePath(phase)));
+        for (int n = 0; n <= 31; ++n)
+            QVERIFY2(QFile::exists(artwork::weatherIconPath(n)), qPrintable(QString::number(n)));
+        for (int blank : {-1, 32, 99})
+            QVERIFY(artwork::weatherIconPath(blank).isEmpty());
 
         for (int style : {1, 2}) {
             const artwork::ClockFace face = artwork::clockFace(style);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 using namespace bramblet;
@@ -30,24 +31,43 @@ struct Transfer {
     int progressUpdates = 0;
 };
 
-/// The same probe with nothing else to do for `ms`: what the machine's load alone costs.
+/// A timer due every 5 ms: how late it fires is the latency a window would feel.
+class LatencyProbe {
+public:
+    LatencyProbe() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_late.push_back(std::max<qint64>(0, now - m_expected) / 1e6);
+            m_expected = now + 5'000'000;
+        });
+        m_clock.start();
+        m_expected = 5'000'000;
+        m_timer.start();
+    }
+    double seconds() const { return m_clock.nsecsElapsed() / 1e9; }
+    /// Stops and gives the 99th percentile and the worst lateness in milliseconds.
+    std::pair<double, double> stop() {
+        m_timer.stop();
+        std::sort(m_late.begin(), m_late.end());
+        if (m_late.empty())
+            return {0, 0};
+        return {m_late[m_late.size() * 99 / 100], m_late.back()};
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_expected = 0;
+    std::vector<double> m_late;
+};
+
+/// The probe with nothing else to do for `ms`: what the machine's load alone costs.
 std::pair<double, double> idleLatency(int ms) {
-    std::vector<double> late;
-    QElapsedTimer clock;
-    qint64 expected = 5'000'000;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        late.push_back(std::max<qint64>(0, now - expected) / 1e6);
-        expected = now + 5'000'000;
-    });
-    clock.start();
-    probe.start();
+    LatencyProbe probe;
     test::pump(ms);
-    std::sort(late.begin(), late.end());
-    return {late[late.size() * 99 / 100], late.back()};
+    return probe.stop();
 }
 
 Transfer download(const QString& url, const QString& saveFile) {
@@ -60,31 +80,11 @@ Transfer download(const QString& url, const QString& saveFile) {
         if (!r.ok)
             std::fprintf(stderr, "fetch failed\n");
     });
-    // A timer due every 5 ms: how late it fires is the latency a window would feel.
-    std::vector<double> late;
-    QElapsedTimer clock;
-    qint64 expected = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        late.push_back(std::max<qint64>(0, now - expected) / 1e6);
-        expected = now + 5'000'000;
-    });
-    clock.start();
-    expected = 5'000'000;
-    probe.start();
+    LatencyProbe probe;
     fetch.start({url, saveFile});
     test::waitUntil([&] { return done; }, 60000);
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    probe.stop();
-    t.megabytesPerSecond = 10.0 / seconds;
-    std::sort(late.begin(), late.end());
-    if (!late.empty()) {
-        t.worstLatencyMs = late.back();
-        t.p99LatencyMs = late[late.size() * 99 / 100];
-    }
+    t.megabytesPerSecond = 10.0 / probe.seconds();
+    std::tie(t.p99LatencyMs, t.worstLatencyMs) = probe.stop();
     return t;
 }
 

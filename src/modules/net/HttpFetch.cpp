@@ -36,6 +36,14 @@ public:
 
 } // namespace
 
+std::function<qint64()> steadyMilliseconds() {
+    return [timer = std::make_shared<QElapsedTimer>()] {
+        if (!timer->isValid())
+            timer->start();
+        return timer->elapsed();
+    };
+}
+
 QString FetchUrl::hostWithPort() const {
     return portGiven ? host + QLatin1Char(':') + QString::number(port) : host;
 }
@@ -108,11 +116,7 @@ QByteArray buildRawGetRequest(const FetchUrl& url, const QByteArray& cookies) {
 
 HttpFetch::HttpFetch(QObject* parent) : QObject(parent), m_network(std::make_unique<QNetworkAccessManager>()) {
     m_network->setProxy(QNetworkProxy::NoProxy);
-    m_clock = [timer = std::make_shared<QElapsedTimer>()] {
-        if (!timer->isValid())
-            timer->start();
-        return timer->elapsed();
-    };
+    m_clock = steadyMilliseconds();
 }
 
 HttpFetch::~HttpFetch() {

@@ -22,6 +22,10 @@ inline constexpr const char* kAcceptText =
     "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
 
+/// Milliseconds of a steady clock that starts at 0 on its first reading (the default
+/// elapsed-time clock of the module's timers and watchdogs; tests pass their own).
+std::function<qint64()> steadyMilliseconds();
+
 /// A URL taken apart the way the request routine reads it.
 struct FetchUrl {
     bool valid = false;

@@ -1,7 +1,8 @@
 #include "modules/net/NetworkTime.h"
 
+#include "modules/net/HttpFetch.h"
+
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QLocale>
 
 #include <cmath>
@@ -37,11 +38,7 @@ NetworkTimeSession::NetworkTimeSession(const NetSettings& settings, SystemClock&
     : QObject(parent), m_settings(settings), m_clock(clock),
       m_daytime([&clock] { return clock.nowUtcMs(); }, [this] { return m_monotonic(); }),
       m_sntp([&clock] { return clock.nowUtcMs(); }) {
-    m_monotonic = [timer = std::make_shared<QElapsedTimer>()] {
-        if (!timer->isValid())
-            timer->start();
-        return timer->elapsed();
-    };
+    m_monotonic = steadyMilliseconds();
     m_view.caption = text(timetext::kConnect);
     m_view.status = text(timetext::kInitial);
     connect(&m_daytime, &DaytimeCheck::connectionResult, this, [this](bool connected) {

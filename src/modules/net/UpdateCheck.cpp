@@ -143,10 +143,7 @@ void UpdateSession::open() {
     m_fetch.clearCancel();
     m_view = UpdateView{};
     if (m_settings.updateHost.isEmpty()) {
-        m_view.message = text(updatetext::kNoServer);
-        m_view.cancelVisible = false;
-        m_view.confirmVisible = true;
-        emit changed();
+        showFinal(text(updatetext::kNoServer));
         return;
     }
     m_view.message = text(updatetext::kConnecting);
@@ -222,17 +219,11 @@ void UpdateSession::onList(const FetchResult& result) {
         return;
     }
     if (m_list->version <= kOwnVersion + kVersionTolerance) {
-        m_view.message = upToDateText();
-        m_view.cancelVisible = false;
-        m_view.confirmVisible = true;
-        emit changed();
+        showFinal(upToDateText());
         return;
     }
     if (m_env.canReplaceProgram && !m_env.canReplaceProgram()) {
-        m_view.message = packageManagedText(*m_list);
-        m_view.cancelVisible = false;
-        m_view.confirmVisible = true;
-        emit changed();
+        showFinal(packageManagedText(*m_list));
         return;
     }
     m_pending = true;
@@ -308,10 +299,14 @@ void UpdateSession::install() {
         }
     }
     m_staged.clear();
+    if (!executable) {
+        // Only other files changed: the running program stays as it is.
+        m_view.progressLabelVisible = false;
+        showFinal(text(updatetext::kDone));
+        return;
+    }
     m_view.message = text(updatetext::kRestarting);
     emit changed();
-    if (!executable)
-        return; // only other files changed: nothing to restart
     const QString temporary = m_env.programDir + QLatin1Char('/') + QLatin1String(kTemporaryExecutableName);
     if (m_env.releaseInstance)
         m_env.releaseInstance();
@@ -327,6 +322,13 @@ void UpdateSession::install() {
     m_view.message = handOffFailedText(own);
     emit changed();
     emit warning(text(updatetext::kWarningTitle), handOffFailedBoxText(own));
+}
+
+void UpdateSession::showFinal(const QString& message) {
+    m_view.message = message;
+    m_view.confirmVisible = true;
+    m_view.cancelVisible = false;
+    emit changed();
 }
 
 void UpdateSession::cancel() {

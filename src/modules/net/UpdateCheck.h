@@ -27,6 +27,7 @@ inline constexpr const char* kFetchFailed = "下载新版本失败。请以后�
 inline constexpr const char* kInstalling = "正在更新升级文件...";
 inline constexpr const char* kRestarting = "正在重新启动Bramblet...";
 inline constexpr const char* kWarningTitle = "请注意！";
+inline constexpr const char* kDone = "升级文件已经更新完毕。";
 } // namespace updatetext
 
 /// The program's own version as the update list is compared with it.
@@ -126,6 +127,8 @@ private:
     void fetchNext();
     void fail(const QString& detail);
     void install();
+    /// A message that ends the window's work: only 确定 remains, and it closes.
+    void showFinal(const QString& message);
     void dropStaged();
     QString stagingPath(const QString& local) const;
     QString fileUrl(const QString& name) const;

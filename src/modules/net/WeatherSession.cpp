@@ -4,8 +4,6 @@
 #include "modules/net/Pinyin.h"
 #include "modules/net/WeatherCache.h"
 
-#include <QElapsedTimer>
-
 #include <cmath>
 
 namespace bramblet::net {
@@ -42,11 +40,7 @@ WeatherSession::WeatherSession(const NetSettings& settings, QString cacheFile, i
                                int defaultRegion, QObject* parent)
     : QObject(parent), m_settings(settings), m_cacheFile(std::move(cacheFile)), m_defaultProvince(defaultProvince),
       m_defaultRegion(defaultRegion) {
-    m_clock = [timer = std::make_shared<QElapsedTimer>()] {
-        if (!timer->isValid())
-            timer->start();
-        return timer->elapsed();
-    };
+    m_clock = steadyMilliseconds();
     m_today = [] {
         const LocalDateTime now = bramblet::clock().now();
         return CivilDate{now.year, now.month, now.day};
@@ -105,6 +99,8 @@ void WeatherSession::stopWatchdog() {
 }
 
 void WeatherSession::start(const WeatherTarget& target) {
+    if (busy())
+        return; // the window's controls are off while a fetch runs
     m_target = target;
     emit gridCleared();
     setStatus(text(weathertext::kConnecting));
@@ -251,7 +247,12 @@ void WeatherSession::onPageDisconnected() {
         emit idle();
         return;
     }
-    startPage();
+    // Connect again once the socket has finished reporting this disconnection.
+    m_pageBusy = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_pageBusy)
+            startPage();
+    });
 }
 
 void WeatherSession::parsePage() {

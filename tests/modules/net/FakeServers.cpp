@@ -25,7 +25,8 @@ QByteArray httpResponse(const QByteArray& body, const QByteArray& contentType, q
     return r;
 }
 
-FakeHttpServer::FakeHttpServer(std::function<FakeAnswer(const QByteArray&)> script, const QSslConfiguration* tls)
+FakeHttpServer::FakeHttpServer(std::function<FakeAnswer(const QByteArray&)> script, const QSslConfiguration* tls,
+                               quint16 port)
     : m_script(std::move(script)) {
     if (tls) {
         auto server = std::make_unique<QSslServer>();
@@ -34,7 +35,7 @@ FakeHttpServer::FakeHttpServer(std::function<FakeAnswer(const QByteArray&)> scri
     } else {
         m_server = std::make_unique<QTcpServer>();
     }
-    m_server->listen(QHostAddress::LocalHost, 0);
+    m_server->listen(QHostAddress::LocalHost, port);
     connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
         while (QTcpSocket* s = m_server->nextPendingConnection()) {
             ++m_connections;

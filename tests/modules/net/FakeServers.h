@@ -27,6 +27,11 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace bramblet::test {
 
+/// A UTF-8 text as a QString (the tests write their Chinese texts as plain literals).
+inline QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
 /// Runs the event loop until `done` holds or `ms` have passed; whether it held.
 template <class Predicate>
 bool waitUntil(Predicate done, int ms = 5000) {
@@ -61,8 +66,9 @@ QByteArray httpResponse(const QByteArray& body, const QByteArray& contentType = 
 class FakeHttpServer : public QObject {
 public:
     /// With `tls`, the server speaks HTTPS with that certificate and key.
+    /// `port` 0: any free port.
     explicit FakeHttpServer(std::function<FakeAnswer(const QByteArray& request)> script,
-                            const QSslConfiguration* tls = nullptr);
+                            const QSslConfiguration* tls = nullptr, quint16 port = 0);
     quint16 port() const { return m_server->serverPort(); }
     /// "127.0.0.1:port"
     QString host() const;

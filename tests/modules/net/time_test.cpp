@@ -23,11 +23,8 @@ namespace bramblet::net {
 namespace {
 
 using test::FakeLineServer;
+using test::u;
 using test::waitUntil;
-
-QString u(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 qint64 utcMs(const char* isoUtc) {
     return QDateTime::fromString(QString::fromLatin1(isoUtc), Qt::ISODateWithMs).toMSecsSinceEpoch();

@@ -20,11 +20,8 @@ namespace {
 using test::FakeAnswer;
 using test::FakeHttpServer;
 using test::httpResponse;
+using test::u;
 using test::waitUntil;
-
-QString u(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 struct KeyPair {
     KeyPair() {
@@ -248,6 +245,21 @@ TEST_F(UpdateTest, SignedFilesAreFetchedAndHandedOff) {
     EXPECT_EQ(s->view().progress, 100);
     ASSERT_FALSE(labels.filter(u("391KB/391KB  ")).isEmpty()) << labels.join(u(" | ")).toStdString();
     EXPECT_TRUE(labels.filter(u("391KB/391KB  ")).first().endsWith(u("KB/S  100%")));
+}
+
+TEST_F(UpdateTest, AListWithoutTheProgramOnlyReplacesItsFiles) {
+    UpdateServer server({});
+    serve(server, "1.7;help.chm", {{"help.chm", "new help"}});
+    auto s = session(server.server.host());
+    openAndWait(*s);
+    s->confirm();
+    ASSERT_TRUE(waitUntil([&] { return s->view().message == u("升级文件已经更新完毕。"); }));
+    EXPECT_EQ(file("help.chm"), "new help");
+    EXPECT_TRUE(m_started.isEmpty());
+    EXPECT_TRUE(m_instance.isEmpty());
+    EXPECT_TRUE(s->view().confirmVisible);
+    s->confirm();
+    EXPECT_EQ(m_closed, 1);
 }
 
 TEST_F(UpdateTest, NothingIsPutInPlaceUnlessEveryFileIsWholeAndSigned) {

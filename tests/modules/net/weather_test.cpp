@@ -27,13 +27,10 @@ namespace {
 using test::FakeAnswer;
 using test::FakeHttpServer;
 using test::httpResponse;
+using test::u;
 using test::waitUntil;
 
 const CivilDate kToday{2009, 12, 7};
-
-QString u(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 TEST(WeatherService, ValuesBecomeFiveDays) {
     const std::optional<Forecast> f =

@@ -231,7 +231,7 @@ def solve(functions, target, t):
     raise RuntimeError(f"no convergence near t = {t}")
 
 
-# TD - UT in seconds as the engine takes it (its table D): rows (Y0, a0, a1, a2, a3) valid from Y0
+# TD - UT in seconds as the engine takes it (its ΔT rows, src/calendar/AstronomicalSeries.cpp): rows (Y0, a0, a1, a2, a3) valid from Y0
 # to the next row's Y0, u = (y - Y0) / (next Y0 - Y0) * 10; the rows before 1880 are not needed.
 DELTA_T_ROWS = [(1880, -5.4, 0.32, -0.183, 0.0173), (1900, -2.3, 2.06, 0.169, -0.0135),
                 (1920, 21.2, 1.69, -0.304, 0.0167), (1940, 24.2, 1.22, -0.064, 0.0031),

@@ -35,6 +35,8 @@ QIcon commandIcon(int number);
 
 /// The roll-up menu's group captions.
 inline constexpr std::array<const char*, 4> kGroupCaptions = {"日常操作", "程序管理", "时钟日历", "帮    助"};
+/// The group 时钟日历, under whose header the panel shows its calendar display.
+inline constexpr int kDisplayGroup = 2;
 
 /// The tray menu in order: command numbers, kTraySeparator and kTrayShowPanel.
 inline constexpr int kTraySeparator = 0;

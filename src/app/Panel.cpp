@@ -5,6 +5,7 @@
 #include "app/PanelParts.h"
 #include "app/PanelRules.h"
 #include "artwork/Artwork.h"
+#include "ui/Ui.h"
 
 #include <QAudioDevice>
 #include <QCloseEvent>
@@ -72,7 +73,7 @@ Panel::Panel(Application& app, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint), m_app(app),
       m_ctx(app.context()) {
     setObjectName(QStringLiteral("window"));
-    setWindowTitle(QStringLiteral("Brambletv1.6"));
+    setWindowTitle(panelTitle());
     setWindowIcon(art::appIcon());
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kPanelDesignedWidth, kStartHeight);
@@ -116,7 +117,7 @@ void Panel::buildHeader() {
     m_iconLabel->setObjectName(QStringLiteral("图标标签"));
     m_iconLabel->setPixmap(art::appIcon().pixmap(QSize(32, 32), devicePixelRatioF()));
     m_name = headerLabel(this, "名称标签", QStringLiteral("Bramblet"), pixelFont(16, true), "#ffffff");
-    m_version = headerLabel(this, "版本标签", QStringLiteral("V1.6"), pixelFont(11, true), "#dcb8ec");
+    m_version = headerLabel(this, "版本标签", versionLabelText(), pixelFont(11, true), "#dcb8ec");
     m_title = headerLabel(this, "标题标签", QStringLiteral("万年历助手"), pixelFont(12), "#f7f5ef");
     auto* drag = new WindowDragFilter(this);
     for (QWidget* label : {static_cast<QWidget*>(m_iconLabel), static_cast<QWidget*>(m_name),
@@ -207,7 +208,7 @@ void Panel::layoutContent() {
 // --- PanelView ----------------------------------------------------------------------------
 
 void Panel::applyStyle(int style) {
-    if (openGroupIndex() == 2)
+    if (openGroupIndex() == kDisplayGroup)
         m_displays->drawPanelStyle(style, today());
 }
 
@@ -223,7 +224,7 @@ void Panel::showLockState(LockState state, bool hasPassword) {
 void Panel::refreshToday() {
     m_today = computeToday(clock().now(), m_ctx.settings.marks, displaySettings());
     drawTodayMark();
-    if (openGroupIndex() == 2)
+    if (openGroupIndex() == kDisplayGroup)
         drawDisplay();
 }
 
@@ -269,7 +270,7 @@ void Panel::openGroup(int group) {
     m_menu->setOpenGroup(group);
     m_list->fill(m_menu->openGroup(), m_app.commands());
     layoutContent();
-    if (m_menu->openGroup() == 2) {
+    if (m_menu->openGroup() == kDisplayGroup) {
         drawDisplay();
         m_displays->show();
     } else {
@@ -298,8 +299,12 @@ void Panel::popUpTrayMenu(const QPoint& globalPos) {
 
 void Panel::changeStyle() {
     const int style = nextPanelStyle(m_ctx.settings.panelStyle);
-    SettingsRecord::write(m_ctx.db,
-                          {{"小窗口式样", std::to_string(style)}, {"小窗口左边", ""}, {"小窗口顶边", ""}});
+    // The style is kept for the next start; one that could not be stored is not shown either.
+    if (!SettingsRecord::write(
+            m_ctx.db, {{"小窗口式样", std::to_string(style)}, {"小窗口左边", ""}, {"小窗口顶边", ""}})) {
+        m_ctx.ui.warn(QString::fromUtf8(kDatabaseWriteFailed), QString::fromUtf8(kErrorTitle), this);
+        return;
+    }
     m_ctx.settings.panelStyle = style;
     applyStyle(style);
 }
@@ -338,7 +343,7 @@ void Panel::clockTick(const LocalDateTime& now) {
         drawTodayMark();
         emit m_ctx.events.dayChanged();
     }
-    if (openGroupIndex() != 2 || !isVisible())
+    if (openGroupIndex() != kDisplayGroup || !isVisible())
         return;
     if (!sameDate(m_displays->drawnFor(), now)) {
         if (!m_today || !m_today->isSameDate(now))
@@ -398,7 +403,7 @@ void Panel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_list->refreshEnabled(m_app.commands()); // modules may have added handlers since
     m_dock.start();
-    if (openGroupIndex() == 2 && !sameDate(m_displays->drawnFor(), clock().now()))
+    if (openGroupIndex() == kDisplayGroup && !sameDate(m_displays->drawnFor(), clock().now()))
         refreshToday();
 }
 

@@ -157,14 +157,16 @@ TodayCalendar computeToday(const LocalDateTime& now, const calendar::CalendarMar
 }
 
 QString todayMarkPicture(const DayRecord& day) {
-    const bool schedule = !day.scheduleText.empty();
-    const bool note = !day.noteMark.empty();
-    if (schedule && note)
+    switch (calendar::dayMarkOf(day)) {
+    case calendar::DayMark::Both:
         return art::kMarkBoth;
-    if (note)
+    case calendar::DayMark::Note:
         return art::kMarkNote;
-    if (schedule)
+    case calendar::DayMark::Schedule:
         return art::kMarkSchedule;
+    case calendar::DayMark::None:
+        break;
+    }
     return {};
 }
 

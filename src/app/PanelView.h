@@ -4,9 +4,21 @@
 
 #include "data/Settings.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace bramblet {
+
+/// The panel's title, "Brambletv1.6" (the product name and "v" with the version); a second start
+/// looks for it.
+inline QString panelTitle() {
+    return QStringLiteral("Bramblet") + QStringLiteral("v") + QLatin1String(kProgramVersionText);
+}
+/// The panel's version label, "V1.6".
+inline QString versionLabelText() {
+    return QStringLiteral("V") + QLatin1String(kProgramVersionText);
+}
 
 class PanelView {
 public:

@@ -42,14 +42,14 @@ QIcon brambletIcon() {
 PlaceholderPanel::PlaceholderPanel(const CommandRegistry& commands, QWidget* parent)
     : QWidget(parent), m_commands(commands) {
     setObjectName(QStringLiteral("window"));
-    setWindowTitle(QStringLiteral("Brambletv1.6"));
+    setWindowTitle(panelTitle());
     setWindowIcon(brambletIcon());
     setMinimumSize(195, 472);
     resize(kPanelDesignedWidth, kPanelDesignedHeight);
 
     auto* name = new QLabel(QStringLiteral("Bramblet"));
     name->setObjectName(QStringLiteral("名称标签"));
-    auto* version = new QLabel(QStringLiteral("V1.6"));
+    auto* version = new QLabel(versionLabelText());
     version->setObjectName(QStringLiteral("版本标签"));
     for (QLabel* label : {name, version})
         label->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));

@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "data/Version.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -11,7 +13,8 @@
 namespace bramblet {
 namespace {
 
-constexpr char kRequest[] = "BRAMBLET-SHOW 1.6\n";
+// The greeting of a second start names the version: another version answers differently.
+const QByteArray kRequest = QByteArrayLiteral("BRAMBLET-SHOW ") + kProgramVersionText + '\n';
 constexpr char kShown[] = "SHOWN\n";
 constexpr char kOther[] = "OTHER\n";
 

@@ -56,12 +56,12 @@ std::optional<QString> HeadlessUi::input(const QString& prompt, const QString& t
     return fromEnvironment("BRAMBLET_TEST_INPUT");
 }
 
-std::optional<QString> HeadlessUi::openFile(const FileDialogSpec& spec, QWidget*) {
+std::optional<QString> HeadlessUi::openFile(const FileDialogRequest& spec, QWidget*) {
     traceCall("openFile", spec.title, spec.initialFolder);
     return fromEnvironment("BRAMBLET_TEST_PATH");
 }
 
-std::optional<QString> HeadlessUi::saveFile(const FileDialogSpec& spec, QWidget*) {
+std::optional<QString> HeadlessUi::saveFile(const FileDialogRequest& spec, QWidget*) {
     traceCall("saveFile", spec.title, spec.defaultName);
     return fromEnvironment("BRAMBLET_TEST_PATH");
 }

@@ -21,7 +21,8 @@
 //   show-calendar:YEAR:MONTH:DAY[:notes]
 //                               opens the calendar window on that day (astronomical year)
 //                               and page, prints "CALENDAR-SHOWN" and keeps running.
-//   BRAMBLET_TEST_IO_DELAY_US   slows every data-file write (ScrambleVfs.h).
+//   BRAMBLET_TEST_IO_DELAY_US   slows every data-file write, in the test build bramblet-slow-io
+//                               only (tests/support/IoFaults.h).
 
 #include "host/TestCommands.h"
 #include "ui/Ui.h"
@@ -39,8 +40,8 @@ public:
                 QWidget* owner = nullptr) override;
     std::optional<QString> input(const QString& prompt, const QString& title, bool masked,
                                  const QString& initial = {}, QWidget* owner = nullptr) override;
-    std::optional<QString> openFile(const FileDialogSpec& spec, QWidget* owner = nullptr) override;
-    std::optional<QString> saveFile(const FileDialogSpec& spec, QWidget* owner = nullptr) override;
+    std::optional<QString> openFile(const FileDialogRequest& spec, QWidget* owner = nullptr) override;
+    std::optional<QString> saveFile(const FileDialogRequest& spec, QWidget* owner = nullptr) override;
     std::optional<QString> chooseFolder(const QString& prompt, const QString& initialFolder = {},
                                         QWidget* owner = nullptr) override;
 };

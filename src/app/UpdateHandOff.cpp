@@ -19,7 +19,6 @@ bool existsWithin(const QString& path, int timeoutMs) {
     while (!QFileInfo::exists(path)) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents();
         QThread::msleep(kRetryPauseMs);
     }
     return true;
@@ -41,7 +40,8 @@ bool removeWithin(const QString& path, int timeoutMs) {
             return true;
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents();
+        // Only waits: the hand-off runs before the settings are loaded, when no event may be
+        // handled yet (a second start's request, a timer).
         QThread::msleep(kRetryPauseMs);
     }
     return true;

@@ -92,8 +92,8 @@ CalendarDate dateOfDayNumber(int dayNumber) {
 bool dayExists(const CalendarDate& date) {
     if (date.month < 1 || date.month > 12 || date.day < 1)
         return false;
-    if (date.year == 1582 && date.month == 10)
-        return date.day <= 4 || (date.day >= 15 && date.day <= 31);
+    if (isReformMonth(date.year, date.month))
+        return date.day < kFirstMissingDay || (date.day > kLastMissingDay && date.day <= 31);
     return date.day <= monthLength(date.year, date.month);
 }
 

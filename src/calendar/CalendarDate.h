@@ -57,6 +57,21 @@ int weekday(int dayNumber);
 /// Days in a month: 28..31, and 21 for October 1582 (days 1-4 and 15-31).
 int monthLength(int year, int month);
 
+/// The ten days that never were: the Julian 4 October 1582 is followed by the Gregorian 15th.
+inline constexpr int kFirstMissingDay = 5;
+inline constexpr int kLastMissingDay = 14;
+/// Whether (year, month) is October 1582, the month with the missing days.
+constexpr bool isReformMonth(int year, int month) {
+    return year == 1582 && month == 10;
+}
+/// The 1-based position of a day of the month among the days the month has: the day itself,
+/// except in October 1582, where the 15th..31st are the 5th..21st (a MonthCalendar's record).
+constexpr int dayPositionInMonth(int year, int month, int day) {
+    return isReformMonth(year, month) && day > kLastMissingDay
+               ? day - (kLastMissingDay - kFirstMissingDay + 1)
+               : day;
+}
+
 /// Week of the year of a J2000 day number, weeks running Sunday to Saturday, week 1 holding 1 January.
 int weekOfYear(int dayNumber, int year);
 

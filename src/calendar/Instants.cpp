@@ -120,7 +120,7 @@ bool listHolds(std::span<const int> list, long long index) {
     return std::binary_search(list.begin(), list.end(), static_cast<int>(index));
 }
 
-/// Parameters of one kind of day selection (C3).
+/// Parameters of one kind of day selection: new moons or solar terms.
 struct DayKind {
     bool newMoon;
     double margin; ///< p: days an estimate may precede the event

@@ -152,7 +152,7 @@ std::string dayOfMonthText(int day) {
 struct DayContext {
     const LunarYear& ly;
     int day;
-    int r; ///< month index - 1 (A3)
+    int r; ///< month index - 1 (monthIndex)
     int k; ///< month index, 1-based
     bool thirteenMonths;
     SexagenaryMode mode;
@@ -176,7 +176,8 @@ void fillLunarDate(DayRecord& rec, const DayContext& c) {
     rec.leapMark = c.ly.leap[k] ? kLeapMark : "";
 }
 
-/// Where the calendars in use named months differently from the arrangement (table H).
+/// Where the calendars in use named months differently from the arrangement (the renamings of
+/// the historical eras).
 void applyHistoricalNaming(DayRecord& rec, const DayContext& c) {
     const int s = c.day;
     const auto k = static_cast<std::size_t>(c.k);
@@ -245,7 +246,7 @@ void fillTermOfDay(DayRecord& rec, const DayContext& c) {
         rec.termOfDay = kTermNames[static_cast<std::size_t>(q)];
 }
 
-/// Month index adjusted for the eras whose lunar year began in another month (A6).
+/// Month index adjusted for the eras whose lunar year began in another month.
 int yearCounterMonthIndex(const DayRecord& rec, const DayContext& c) {
     const int s = c.day;
     int r = c.r;

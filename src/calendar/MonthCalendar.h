@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/CalendarDate.h"
 #include "calendar/CalendarMarks.h"
 #include "calendar/DayMarks.h"
 
@@ -97,6 +98,19 @@ struct DayRecord {
     std::string weekOfYear;        ///< 33 weekOfYear as decimal text
 };
 
+/// The user's marks on a day: its schedules, its note, both or neither (today's mark on the
+/// panel, the marks of the calendar's grid).
+enum class DayMark { None, Schedule, Note, Both };
+inline DayMark dayMarkOf(const DayRecord& record) {
+    const bool schedule = !record.scheduleText.empty();
+    const bool note = !record.noteMark.empty();
+    if (schedule && note)
+        return DayMark::Both;
+    if (schedule)
+        return DayMark::Schedule;
+    return note ? DayMark::Note : DayMark::None;
+}
+
 /// The month (Y, M) as day records.
 struct MonthCalendar {
     int year = 0;         ///< Y the month was computed for
@@ -116,6 +130,8 @@ struct MonthCalendar {
     DayRecord& record(int i) { return records[static_cast<std::size_t>(i - 1)]; }
     /// Day of the month shown for record i (i + 10 for records 5..21 of October 1582).
     int displayDay(int i) const;
+    /// Record index of a day of the month as shown (the inverse of displayDay).
+    int recordOfDay(int day) const { return dayPositionInMonth(year, month, day); }
     /// The arrangement that holds day (a J2000 day number of this month).
     const LunarYear& lunarYearOf(int day) const;
 };

@@ -10,8 +10,8 @@ namespace bramblet::calendar {
 
 namespace {
 
-// The constants below are the ones the displayed times were specified with; they are kept as
-// written (a 10-digit 2pi included) so that the minutes agree with that specification.
+// The constants below are the ones the displayed times were first computed with; they are kept
+// as written (a 10-digit 2pi included) so that the minutes agree with the published times.
 constexpr double kTwoPi = 6.283185307;
 constexpr double kPi = 3.1415926535;
 constexpr double kDaysPerCentury = 36525;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -173,6 +174,47 @@ bool replaceFile(const std::string& from, const std::string& to) {
         return false;
     syncFolder(folderOf(to));
     return true;
+}
+
+namespace {
+
+// The process's file-creation mask, as the kernel reports it; flipping it with umask() to read
+// it would change it for every thread for a moment.
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    return 022;
+}
+
+} // namespace
+
+bool publishTemporaryFile(const std::string& temp, const std::string& target) {
+    const bool ok = ::chmod(temp.c_str(), 0666 & ~currentUmask()) == 0 && replaceFile(temp, target);
+    if (!ok)
+        std::remove(temp.c_str());
+    return ok;
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+    const auto temp = makeTemporaryBeside(path);
+    if (!temp)
+        return false;
+    bool written = false;
+    {
+        std::ofstream out(*temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        written = out.good();
+    }
+    if (!written) {
+        std::remove(temp->c_str());
+        return false;
+    }
+    return publishTemporaryFile(*temp, path);
 }
 
 bool backupTo(Database& db, const std::string& target) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace bramblet {
 
@@ -84,5 +85,13 @@ std::optional<std::string> makeTemporaryBeside(const std::string& target);
 
 /// Renames `from` over `to` and makes the rename durable (syncs the folder).
 bool replaceFile(const std::string& from, const std::string& to);
+
+/// Gives a temporary made by makeTemporaryBeside the mode a newly created file gets (0666 less
+/// the process's umask, read without changing it) and renames it over `target`; the temporary is
+/// removed when that fails. For files the user exports.
+bool publishTemporaryFile(const std::string& temp, const std::string& target);
+/// Writes `bytes` to `path` through a temporary beside it, published as above: `path` is either
+/// the old file or the whole new one.
+bool writeFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace bramblet

@@ -188,9 +188,29 @@ void Database::close() {
     }
 }
 
+bool Database::bindAll(sqlite3_stmt* stmt, const std::vector<SqlParam>& params) {
+    const int placeholders = sqlite3_bind_parameter_count(stmt);
+    if (placeholders != static_cast<int>(params.size()))
+        return fail("语句有 " + std::to_string(placeholders) + " 个参数位置，却给了 " +
+                    std::to_string(params.size()) + " 个值");
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (bind(stmt, static_cast<int>(i) + 1, params[i]) != SQLITE_OK)
+            return fail(sqlite3_errmsg(m_db));
+    }
+    return true;
+}
+
+bool Database::changesAllowed() {
+    if (m_failedTransactions > 0)
+        return fail("事务未能开始，修改没有执行");
+    return true;
+}
+
 bool Database::execute(std::string_view sql, const std::vector<SqlParam>& params) {
     if (!m_db)
         return fail("数据库未打开");
+    if (!changesAllowed())
+        return false;
     const char* at = sql.data();
     const char* end = sql.data() + sql.size();
     bool first = true;
@@ -202,14 +222,10 @@ bool Database::execute(std::string_view sql, const std::vector<SqlParam>& params
         at = tail;
         if (!s.stmt)
             continue; // blank or comment only
-        if (first) {
-            for (size_t i = 0; i < params.size(); ++i) {
-                if (bind(s.stmt, static_cast<int>(i) + 1, params[i]) != SQLITE_OK)
-                    return fail(sqlite3_errmsg(m_db));
-            }
-        } else if (!params.empty()) {
+        if (!first && !params.empty())
             return fail("带参数的语句只能有一条");
-        }
+        if (!bindAll(s.stmt, first ? params : std::vector<SqlParam>{}))
+            return false;
         first = false;
         int rc = SQLITE_ROW;
         while (rc == SQLITE_ROW)
@@ -237,12 +253,8 @@ RecordSet Database::query(std::string_view sql, const std::vector<SqlParam>& par
         fail(m_db ? sqlite3_errmsg(m_db) : "");
         return rs;
     }
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (bind(s.stmt, static_cast<int>(i) + 1, params[i]) != SQLITE_OK) {
-            fail(sqlite3_errmsg(m_db));
-            return rs;
-        }
-    }
+    if (!bindAll(s.stmt, params))
+        return rs;
     const int columns = sqlite3_column_count(s.stmt);
     for (int c = 0; c < columns; ++c)
         rs.m_columns.emplace_back(sqlite3_column_name(s.stmt, c));
@@ -271,10 +283,8 @@ bool Database::forEachRow(std::string_view sql, const std::vector<SqlParam>& par
     if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &s.stmt, nullptr) != SQLITE_OK ||
         !s.stmt)
         return fail(sqlite3_errmsg(m_db));
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (bind(s.stmt, static_cast<int>(i) + 1, params[i]) != SQLITE_OK)
-            return fail(sqlite3_errmsg(m_db));
-    }
+    if (!bindAll(s.stmt, params))
+        return false;
     const int columns = sqlite3_column_count(s.stmt);
     std::vector<Field> row(static_cast<size_t>(columns));
     int rc = SQLITE_OK;
@@ -321,12 +331,12 @@ PreparedStatement& PreparedStatement::operator=(PreparedStatement&& other) noexc
 bool PreparedStatement::execute(const std::vector<SqlParam>& params) {
     if (!m_stmt)
         return m_db ? m_db->fail("语句无效") : false;
+    if (!m_db->changesAllowed())
+        return false;
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (bind(m_stmt, static_cast<int>(i) + 1, params[i]) != SQLITE_OK)
-            return m_db->fail(sqlite3_errmsg(m_db->m_db));
-    }
+    if (!m_db->bindAll(m_stmt, params))
+        return false;
     int rc = SQLITE_ROW;
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(m_stmt);
@@ -348,10 +358,16 @@ bool Database::isReadOnly() const {
 
 Transaction::Transaction(Database& db) : m_db(db) {
     m_active = m_db.execute("begin immediate");
+    if (!m_active) {
+        m_failedToBegin = true;
+        ++m_db.m_failedTransactions;
+    }
 }
 
 Transaction::~Transaction() {
-    if (m_active)
+    if (m_failedToBegin)
+        --m_db.m_failedTransactions;
+    else if (m_active)
         m_db.execute("rollback");
 }
 

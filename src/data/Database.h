@@ -129,7 +129,9 @@ public:
     void close();
 
     /// Runs a statement that returns no rows. Without parameters the text may hold
-    /// several statements separated by ";".
+    /// several statements separated by ";". Every statement fails whose placeholders ("?")
+    /// and values do not match in number (here, in query, forEachRow and prepared statements),
+    /// and every change fails while a Transaction that could not begin is alive.
     bool execute(std::string_view sql, const std::vector<SqlParam>& params = {});
     /// Runs a statement with one "?" bound to `bytes`; empty bytes bind NULL (clears).
     bool executeWithBytes(std::string_view sql, const Bytes& bytes);
@@ -151,14 +153,24 @@ public:
 
 private:
     friend class PreparedStatement;
+    friend class Transaction;
     bool fail(std::string message);
+    /// Binds `params` to the statement's placeholders in order; fails (with the reason in
+    /// lastError) when their numbers differ or a value does not bind.
+    bool bindAll(sqlite3_stmt* stmt, const std::vector<SqlParam>& params);
+    /// False (with the reason) while changes are refused after a failed begin.
+    bool changesAllowed();
 
     sqlite3* m_db = nullptr;
     std::string m_file;
     std::string m_lastError;
+    int m_failedTransactions = 0;
 };
 
 /// A transaction that rolls back unless committed (imports, group deletes, restores of lists).
+/// When "begin" fails, active() is false, commit() fails, and until the Transaction goes out of
+/// scope every change through its Database fails too: the statements meant for it never run
+/// one by one in autocommit.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -171,6 +183,7 @@ public:
 private:
     Database& m_db;
     bool m_active = false;
+    bool m_failedToBegin = false;
 };
 
 /// A text as an SQL literal: between apostrophes, each apostrophe inside doubled.

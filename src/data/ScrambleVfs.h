@@ -1,5 +1,5 @@
 #pragma once
-// The data file's scrambled header. A file layer ("VFS") wraps SQLite's default one and
+// The data file's scrambled header. A file layer ("VFS", VfsShim.h) wraps SQLite's default one and
 // XORs bytes 0..159 of every main database file it opens with the RC4 key stream of the
 // header key, on every read and write. The data file therefore never begins with SQLite's
 // signature on disk, neither at rest nor while open, and neither do backups or compacted
@@ -36,20 +36,5 @@ bool hasSqliteSignature(const std::string& path);
 bool scrambleHeader(const std::string& path, std::string_view keyBytes);
 /// Unscrambles the first 160 bytes in place if the file is not plain; otherwise leaves it.
 bool unscrambleHeader(const std::string& path, std::string_view keyBytes);
-
-/// Test switches of the file layer: fail the Nth write or sync of any file it has open,
-/// once or from then on; and slow every write down so a test can interrupt an operation.
-namespace vfsfault {
-enum class Op { Write, Sync };
-/// Arms a fault: the `nth` (1-based) call of `op` from now on fails with an I/O error;
-/// with `persistent` every later call of that kind fails as well.
-void arm(Op op, int nth, bool persistent);
-void disarm();
-/// How many calls have failed since the last arm().
-int injected();
-/// Sleeps this many microseconds in every write (0 = off). Also set from the environment
-/// variable BRAMBLET_TEST_IO_DELAY_US when the layer is first installed.
-void setWriteDelayMicros(int micros);
-} // namespace vfsfault
 
 } // namespace bramblet

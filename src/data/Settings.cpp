@@ -1,5 +1,7 @@
 #include "data/Settings.h"
 
+#include "data/NoteDays.h"
+
 #include "data/PasswordCipher.h"
 #include "data/TextCodec.h"
 
@@ -130,10 +132,7 @@ bool loadCalendarMarks(Database& db, calendar::CalendarMarkLists& marks) {
                                        rs.readField("起始日期值").toInt(), rs.readField("名称").text()});
     }
     const bool anniversariesOk = rs.isOpen();
-    rs = db.query("select 日期值,标题 from 记事 order by ID");
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())
-        marks.noteDays.push_back(rs.readField("日期值").toInt());
-    const bool notesOk = rs.isOpen();
+    const bool notesOk = loadNoteDays(db, marks.noteDays);
     rs = db.query("select * from 安排 order by ID");
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
         marks.schedules.push_back({toInt(rs.readField("方式")), toInt(rs.readField("类别")),

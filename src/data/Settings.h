@@ -8,6 +8,7 @@
 
 #include "calendar/CalendarMarks.h"
 #include "data/Database.h"
+#include "data/Version.h"
 
 #include <map>
 #include <optional>
@@ -17,10 +18,6 @@
 #include <vector>
 
 namespace bramblet {
-
-/// The program's own version, compared with the version stamp 其他9.
-inline constexpr double kProgramVersion = 1.6;
-inline constexpr const char* kProgramVersionText = "1.6";
 
 struct SettingsField {
     std::string_view column;

@@ -8,6 +8,12 @@
 
 namespace bramblet {
 
+/// Cells a character takes in the fixed-width texts of the stored format (GBK bytes): one for
+/// ASCII, two for every other character (a Chinese character counts two).
+constexpr int cellWidth(char32_t c) {
+    return c < 0x80 ? 1 : 2;
+}
+
 /// UTF-8 to GBK bytes. Characters outside GBK are written in GB18030 (a superset whose
 /// bytes for every GBK character are the same), so no text is ever lost.
 std::string utf8ToGbk(std::string_view utf8);

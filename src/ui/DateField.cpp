@@ -1,5 +1,7 @@
 #include "ui/DateField.h"
 
+#include "data/TextCodec.h"
+
 namespace bramblet {
 namespace {
 
@@ -40,7 +42,7 @@ int wrap(int value, int low, int high) {
 } // namespace
 
 int cellWidth(QChar c) {
-    return c.unicode() < 0x80 ? 1 : 2;
+    return bramblet::cellWidth(char32_t{c.unicode()});
 }
 
 int cellOfIndex(const QString& text, int index) {

@@ -23,7 +23,7 @@ QString dateFieldDay(const QString& text);
 /// unreadable 0.
 int datePartValue(const QString& part);
 
-/// Cells taken by one character (1 for ASCII, 2 otherwise).
+/// Cells taken by one character (data/TextCodec.h: 1 for ASCII, 2 otherwise).
 int cellWidth(QChar c);
 /// The cell at which character `index` of `text` starts.
 int cellOfIndex(const QString& text, int index);

@@ -56,7 +56,7 @@ void makeRoomForTitle(QMessageBox& box) {
                       0, 1, grid->columnCount());
 }
 
-QString startPath(const FileDialogSpec& spec) {
+QString startPath(const FileDialogRequest& spec) {
     if (spec.defaultName.isEmpty())
         return spec.initialFolder;
     if (spec.initialFolder.isEmpty())
@@ -172,12 +172,12 @@ std::optional<QString> QtUi::input(const QString& prompt, const QString& title, 
     return text;
 }
 
-std::optional<QString> QtUi::openFile(const FileDialogSpec& spec, QWidget* owner) {
+std::optional<QString> QtUi::openFile(const FileDialogRequest& spec, QWidget* owner) {
     return runFileDialog(owner, spec.title, startPath(spec), qtFilterFromStored(spec.filter),
                          FileChoice::ExistingFile);
 }
 
-std::optional<QString> QtUi::saveFile(const FileDialogSpec& spec, QWidget* owner) {
+std::optional<QString> QtUi::saveFile(const FileDialogRequest& spec, QWidget* owner) {
     return runFileDialog(owner, spec.title, startPath(spec), qtFilterFromStored(spec.filter),
                          FileChoice::NewFile);
 }

@@ -15,7 +15,7 @@ namespace bramblet {
 
 /// What a file dialog shows. The filter uses the stored "描述|模式|描述|模式|" form
 /// (e.g. "万年历数据备份文件(*.bbk)|*.bbk|"); the Qt port converts it.
-struct FileDialogSpec {
+struct FileDialogRequest {
     QString title;
     QString filter;
     QString initialFolder;
@@ -37,8 +37,8 @@ public:
     /// A one-line input box; empty optional when cancelled.
     virtual std::optional<QString> input(const QString& prompt, const QString& title, bool masked,
                                          const QString& initial = {}, QWidget* owner = nullptr) = 0;
-    virtual std::optional<QString> openFile(const FileDialogSpec& spec, QWidget* owner = nullptr) = 0;
-    virtual std::optional<QString> saveFile(const FileDialogSpec& spec, QWidget* owner = nullptr) = 0;
+    virtual std::optional<QString> openFile(const FileDialogRequest& spec, QWidget* owner = nullptr) = 0;
+    virtual std::optional<QString> saveFile(const FileDialogRequest& spec, QWidget* owner = nullptr) = 0;
     virtual std::optional<QString> chooseFolder(const QString& prompt, const QString& initialFolder = {},
                                                 QWidget* owner = nullptr) = 0;
 

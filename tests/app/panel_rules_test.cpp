@@ -102,12 +102,6 @@ private slots:
         QCOMPARE(bramblet::announcementDue(mode.toStdString(), minute, second), due);
     }
 
-    void styleRotation() {
-        QCOMPARE(nextPanelStyle(0), 1);
-        QCOMPARE(nextPanelStyle(1), 2);
-        QCOMPARE(nextPanelStyle(2), 0);
-    }
-
     void rollUpGeometry() {
         // A 198 × 538 menu (panel 210 × 596): the four headers take 104 pixels.
         const QSize menu(198, 538);

@@ -281,7 +281,7 @@ private slots:
         seed({{"小窗口左边", "12"}});
         start();
         QCOMPARE(ctx().settings.panelStyle, 0);
-        panel().openGroup(2);
+        panel().openGroup(kDisplayGroup);
         QWidget* labels = panel().findChild<QWidget*>("图片框1");
         QWidget* clock = panel().findChild<QWidget*>("动画框1");
         QVERIFY(labels->isVisible() && !clock->isVisible());
@@ -307,7 +307,7 @@ private slots:
         ctx().calendar.state.day = 20;
         computeSharedMonth(ctx());
         const std::string nextTerm = ctx().calendar.month.nextTermText;
-        panel().openGroup(2);
+        panel().openGroup(kDisplayGroup);
         for (int i = 0; i < 3; ++i)
             m_app->commands().run(19);
         panel().clockTick(at(2024, 6, 11, 0, 0, 0)); // a new day is drawn too
@@ -355,7 +355,7 @@ private slots:
         ctx().services.announceTime.provide([&] { ++announced; });
         ctx().services.announcementRunning.provide([&] { return running; });
         ctx().settings.announcementMode = "2";
-        panel().openGroup(2);
+        panel().openGroup(kDisplayGroup);
         QLabel* time = panel().findChild<QLabel*>("时间标签");
 
         panel().clockTick(at(2024, 6, 10, 10, 29, 59));

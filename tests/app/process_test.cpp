@@ -19,6 +19,8 @@ using bramblet::test::TempDir;
 namespace {
 
 const QString kProgram = QStringLiteral(BRAMBLET_BINARY);
+// The same program with the tests' slow-write layer under its data file.
+const QString kSlowProgram = QStringLiteral(BRAMBLET_SLOW_IO_BINARY);
 constexpr int kCommittedNotes = 2500;
 constexpr int kBackupNotes = 1800;
 
@@ -127,7 +129,7 @@ private slots:
             {"BRAMBLET_TEST_IO_DELAY_US", "150"}};
         int interrupted = 0;
         for (int delayMs : {0, 15, 40, 90, 180}) {
-            auto child = launch(kProgram, {"--home", path("home"), "--test-command", command}, env);
+            auto child = launch(kSlowProgram, {"--home", path("home"), "--test-command", command}, env);
             QByteArray out;
             QVERIFY2(waitForLine(*child, "TEST-COMMAND-BEGIN", 20000, &out), out.constData());
             QThread::msleep(static_cast<unsigned long>(delayMs));

@@ -66,6 +66,29 @@ TEST(CalendarDate, InvalidDatesAreRejected) {
     EXPECT_TRUE(isValidDate({1500, 2, 29}));
 }
 
+// Every window shows years without a year 0 (1 BC is -1) and reads them back with the same
+// rule; a stored 0 (notes saved from the calendar) is 1 BC too, shown as -1.
+TEST(CalendarDate, ShownYearsMeanTheSameDayEverywhere) {
+    struct Case {
+        int shown, astronomical, shownAgain;
+    };
+    for (const Case c : {Case{-4600, -4599, -4600}, Case{-2, -1, -2}, Case{-1, 0, -1}, Case{0, 0, -1},
+                         Case{1, 1, 1}, Case{2000, 2000, 2000}, Case{10000, 10000, 10000}}) {
+        EXPECT_EQ(astronomicalYear(c.shown), c.astronomical) << c.shown;
+        EXPECT_EQ(shownYear(c.astronomical), c.shownAgain) << c.shown;
+    }
+    EXPECT_EQ(astronomicalYear(kFirstShownYear), kFirstYear);
+    EXPECT_EQ(astronomicalYear(kLastShownYear), kLastYear);
+    // The days October 1582 lacks, and its position of the 15th among its days.
+    EXPECT_TRUE(dayExists({1582, 10, 4}));
+    EXPECT_FALSE(dayExists({1582, 10, kFirstMissingDay}));
+    EXPECT_FALSE(dayExists({1582, 10, kLastMissingDay}));
+    EXPECT_TRUE(dayExists({1582, 10, 15}));
+    EXPECT_EQ(dayPositionInMonth(1582, 10, 15), 5);
+    EXPECT_EQ(dayPositionInMonth(1582, 10, 31), 21);
+    EXPECT_EQ(dayPositionInMonth(1583, 10, 31), 31);
+}
+
 TEST(CalendarDate, WeekOfYearAndYearLabel) {
     // 2000-01-01 is a Saturday: week 1 is that one day, 2 January starts week 2.
     EXPECT_EQ(weekOfYear(0, 2000), 1);

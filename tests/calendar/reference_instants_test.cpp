@@ -13,7 +13,9 @@ using namespace bramblet::calendar;
 
 namespace {
 
-constexpr double kToleranceSeconds = 30;
+// The worst differences measured are 9.6 s for a solar term (1905) and 10.1 s for a new moon
+// (2051); a change that loses precision shows up above this.
+constexpr double kToleranceSeconds = 12;
 
 struct Worst {
     double seconds = 0;
@@ -22,7 +24,7 @@ struct Worst {
 
 } // namespace
 
-TEST(ReferenceInstants, TermsAndNewMoonsWithinThirtySeconds) {
+TEST(ReferenceInstants, TermsAndNewMoonsWithinTwelveSeconds) {
     std::ifstream in(BRAMBLET_SOURCE_DIR "/tests/data/reference_instants.csv");
     ASSERT_TRUE(in) << "missing reference file";
     std::string line;

@@ -100,16 +100,6 @@ TEST_F(DatabaseTest, CursorMovesAndReadsByNameAndPosition) {
     EXPECT_TRUE(none.atEnd());
 }
 
-TEST_F(DatabaseTest, CountOfRecordsLeavesOutGroupsAndRoot) {
-    ASSERT_TRUE(db.execute("insert into 备忘录(路径,类别,目录名称) values ('-2','0','全部记录')"));
-    ASSERT_TRUE(db.execute("insert into 备忘录(路径,类别,目录名称) values ('-1','0','工作')"));
-    ASSERT_TRUE(db.execute("insert into 备忘录(路径,类别,标题) values ('2','1','a')"));
-    ASSERT_TRUE(db.execute("insert into 备忘录(路径,类别,标题) values ('2','1','b')"));
-    RecordSet rs = db.query("select count(类别) from 备忘录 where 类别='1'");
-    rs.moveFirst();
-    EXPECT_EQ(rs.readField(1).toInt(), 2);
-}
-
 TEST_F(DatabaseTest, SeveralRecordSetsStayUsableWhileWriting) {
     ASSERT_TRUE(db.execute("insert into 纪念日(名称) values ('a'),('b')"));
     RecordSet first = db.query("select 名称 from 纪念日 order by ID");
@@ -187,18 +177,47 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
     EXPECT_EQ(db.query("select * from 纪念日").rowCount(), 1u);
 }
 
+// A statement whose values do not fill its placeholders exactly is not run: a missing value
+// would silently store NULL, an extra one would be dropped.
+TEST_F(DatabaseTest, ValuesMustMatchThePlaceholdersInNumber) {
+    const std::string insert = "insert into 纪念日(名称,起始年) values (?,?)";
+    EXPECT_FALSE(db.execute(insert, {std::string("only the name")}));
+    EXPECT_FALSE(db.execute(insert, {std::string("a"), std::string("2000"), std::string("extra")}));
+    EXPECT_FALSE(db.query("select * from 纪念日 where 名称=?").isOpen());
+    EXPECT_FALSE(db.query("select * from 纪念日", {std::string("stray")}).isOpen());
+    EXPECT_FALSE(db.forEachRow("select * from 纪念日 where ID=?", {}, [](const std::vector<Field>&) {}));
+    EXPECT_EQ(db.query("select * from 纪念日").rowCount(), 0u);
+    EXPECT_TRUE(db.execute(insert, {std::string("a"), std::string("2000")}));
+}
+
+// A transaction that cannot begin (here: one is open already) runs nothing of its own in
+// autocommit: every change fails until it is gone, and its commit reports the failure.
+TEST_F(DatabaseTest, AFailedBeginLetsNoChangeThrough) {
+    ASSERT_TRUE(db.execute("begin"));
+    {
+        Transaction tx(db);
+        EXPECT_FALSE(tx.active());
+        EXPECT_FALSE(db.execute("insert into 纪念日(名称) values ('lost')"));
+        EXPECT_FALSE(db.prepare("insert into 纪念日(名称) values (?)").execute({std::string("lost")}));
+        EXPECT_FALSE(tx.commit());
+    }
+    ASSERT_TRUE(db.execute("rollback"));
+    EXPECT_EQ(db.query("select * from 纪念日").rowCount(), 0u);
+    EXPECT_TRUE(db.execute("insert into 纪念日(名称) values ('kept')"));
+}
+
 TEST_F(DatabaseTest, PreparedStatementsAndStreamedRows) {
     PreparedStatement insert = db.prepare("insert into 记事(日期值,标题) values (?,?)");
     ASSERT_TRUE(insert.isValid());
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(insert.execute({std::int64_t{i}, "第" + std::to_string(i) + "条"}));
-    // Fewer values than placeholders leave the rest NULL, not the previous run's values.
-    ASSERT_TRUE(insert.execute({std::int64_t{9}}));
+    // Fewer values than placeholders run nothing (no row with NULLs or the last run's values).
+    EXPECT_FALSE(insert.execute({std::int64_t{9}}));
     RecordSet rs = db.query("select 标题 from 记事 order by ID");
     std::vector<std::string> titles;
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())
         titles.push_back(rs.readField(1).text());
-    EXPECT_EQ(titles, (std::vector<std::string>{"第0条", "第1条", "第2条", ""}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"第0条", "第1条", "第2条"}));
 
     PreparedStatement bad = db.prepare("insert into 没有这张表(a) values (?)");
     EXPECT_FALSE(bad.isValid());

@@ -5,6 +5,7 @@
 #include "data/DataKeys.h"
 #include "data/ScrambleVfs.h"
 #include "support/DataFixtures.h"
+#include "support/IoFaults.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -176,15 +177,15 @@ class FaultLoop : public DataFileTest {
 protected:
     void run(const std::function<bool()>& operation, const std::function<void(bool ok)>& check,
              const std::function<void()>& reset) {
-        for (auto op : {vfsfault::Op::Write, vfsfault::Op::Sync}) {
+        for (auto op : {iofaults::Op::Write, iofaults::Op::Sync}) {
             for (bool persistent : {false, true}) {
                 int n = 1;
                 for (; n < 2000; ++n) {
                     reset();
-                    vfsfault::arm(op, n, persistent);
+                    iofaults::arm(op, n, persistent);
                     const bool ok = operation();
-                    const int hits = vfsfault::injected();
-                    vfsfault::disarm();
+                    const int hits = iofaults::injected();
+                    iofaults::disarm();
                     SCOPED_TRACE(::testing::Message()
                                  << "fault at call " << n << (persistent ? " (persistent)" : ""));
                     check(ok);

@@ -36,9 +36,14 @@ TEST(Rc4Transform, MatchesPublishedVectorsAndIsItsOwnInverse) {
     EXPECT_EQ(rc4Transform("", "Key"), "");
 }
 
-TEST(DataKeys, DefaultHeaderKeyIsTenGbkBytes) {
-    EXPECT_EQ(defaultDataKeys().headerKeyBytes().size(), 10u);
-    EXPECT_EQ(defaultDataKeys().fieldKeyBytes().size(), 3u);
+// The key bytes decide whether a backup restores on another installation: every installation
+// must scramble the same way. The expected bytes were computed apart from the program (RC4 of
+// the GBK bytes of the default key over SQLite's signature).
+TEST(DataKeys, DefaultKeysScrambleEveryInstallationTheSameWay) {
+    EXPECT_EQ(hex(defaultDataKeys().headerKeyBytes()), "BEA3BCACB4D4D6D0C2B7");
+    EXPECT_EQ(defaultDataKeys().fieldKeyBytes(), "brm");
+    EXPECT_EQ(hex(rc4Transform(std::string(kSqliteSignature), defaultDataKeys().headerKeyBytes())),
+              "FE11E153A133198F94C6AC23693D4B14");
 }
 
 class ScrambleTest : public ::testing::Test {
@@ -71,6 +76,9 @@ TEST_F(ScrambleTest, FileNeverShowsTheSignatureOpenOrAtRest) {
     const std::string backup = dir.file("b.bbk");
     ASSERT_TRUE(backupTo(db, backup));
     EXPECT_FALSE(hasSqliteSignature(backup));
+    // On disk a backup begins with the signature scrambled by the default key, as on every
+    // installation (DataKeys.DefaultKeysScrambleEveryInstallationTheSameWay).
+    EXPECT_EQ(hex(readAll(backup).substr(0, kSqliteSignature.size())), "FE11E153A133198F94C6AC23693D4B14");
     db.close();
     EXPECT_FALSE(hasSqliteSignature(paths.dataFile));
     ASSERT_TRUE(openDataFile(db, paths.dataFile));

@@ -33,7 +33,7 @@ std::optional<QString> FakeUi::input(const QString& prompt, const QString& title
     return answer;
 }
 
-std::optional<QString> FakeUi::takePath(const QString& kind, const FileDialogSpec& spec) {
+std::optional<QString> FakeUi::takePath(const QString& kind, const FileDialogRequest& spec) {
     m_calls.push_back({kind, spec.title, spec.title, MsgIcon::None, false, spec});
     if (m_paths.empty()) {
         m_unscripted << kind + QStringLiteral(": ") + spec.title;
@@ -44,11 +44,11 @@ std::optional<QString> FakeUi::takePath(const QString& kind, const FileDialogSpe
     return answer;
 }
 
-std::optional<QString> FakeUi::openFile(const FileDialogSpec& spec, QWidget*) {
+std::optional<QString> FakeUi::openFile(const FileDialogRequest& spec, QWidget*) {
     return takePath(QStringLiteral("openFile"), spec);
 }
 
-std::optional<QString> FakeUi::saveFile(const FileDialogSpec& spec, QWidget*) {
+std::optional<QString> FakeUi::saveFile(const FileDialogRequest& spec, QWidget*) {
     return takePath(QStringLiteral("saveFile"), spec);
 }
 

@@ -16,7 +16,31 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+
 using namespace bramblet;
+
+namespace {
+
+// Runs `look` on the next modal window once it shows, then closes that window whatever `look`
+// found: a check that fails only records it, so the blocking call returns and the test fails
+// instead of waiting for ever. `look` answers whether it closed the window itself.
+void whenModalShows(std::function<bool(QWidget*)> look) {
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, look] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!look(modal))
+            modal->close();
+    });
+    poll->start();
+}
+
+} // namespace
 
 class ToolkitTest : public QObject {
     Q_OBJECT
@@ -60,25 +84,27 @@ private slots:
 
     void questionPreselectsNo() {
         QtUi ui;
-        // Press Enter on the box as soon as it shows: the default button must answer.
-        QTimer::singleShot(50, [] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        // Press the default button of the box as soon as it shows: it must answer No.
+        bool noIsDefault = false;
+        whenModalShows([&noIsDefault](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            noIsDefault = box && box->defaultButton() && box->defaultButton() == box->button(QMessageBox::No);
+            if (!noIsDefault)
+                return false;
             box->defaultButton()->click();
+            return true;
         });
         QVERIFY(!ui.ask(QStringLiteral("确定？"), QStringLiteral("询问")));
+        QVERIFY(noIsDefault);
     }
 
     void shortMessagesStillShowTheirWholeTitle() {
         // "添加成功！" under the program's name came out narrower than its own caption.
         QtUi ui;
         int width = 0;
-        QTimer::singleShot(50, [&width] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            width = box->width();
-            box->accept();
+        whenModalShows([&width](QWidget* modal) {
+            width = modal->width();
+            return false;
         });
         ui.info(QStringLiteral("添加成功！"), {});
         QFont caption = QApplication::font();
@@ -110,10 +136,10 @@ private slots:
 
         QString folderType;
         QString fileDate;
-        QTimer::singleShot(50, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        whenModalShows([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
             if (!dialog)
-                return;
+                return false;
             const auto* files = dialog->findChild<QFileSystemModel*>();
             const QAbstractProxyModel* shown = dialog->proxyModel();
             const auto cell = [&](const QString& name, int column) {
@@ -126,9 +152,10 @@ private slots:
                 fileDate = cell(QStringLiteral("备份.bbk"), 3);
             }
             dialog->reject();
+            return true;
         });
         QtUi ui;
-        const FileDialogSpec spec{
+        const FileDialogRequest spec{
             QStringLiteral("还原数据："), QStringLiteral("万年历数据备份文件(*.bbk)|*.bbk|"), dir.path(), {}};
         QVERIFY(!ui.openFile(spec));
         QCOMPARE(folderType, QStringLiteral("文件夹"));

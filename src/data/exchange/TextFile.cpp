@@ -188,33 +188,13 @@ ReadResult readTextFile(const std::string& path) {
 namespace detail {
 
 bool publishTemporary(const std::string& temp, const std::string& target) {
-    // The temporary is private to its owner; an exported file gets the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const bool ok = ::chmod(temp.c_str(), 0666 & ~mask) == 0 && replaceFile(temp, target);
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
+    return publishTemporaryFile(temp, target);
 }
 
 } // namespace detail
 
 bool writeFileReplacing(const std::string& path, std::string_view bytes) {
-    const auto temp = makeTemporaryBeside(path);
-    if (!temp)
-        return false;
-    bool written = false;
-    {
-        std::ofstream out(*temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        written = out.good();
-    }
-    if (!written) {
-        std::remove(temp->c_str());
-        return false;
-    }
-    return detail::publishTemporary(*temp, path);
+    return writeFileAtomically(path, bytes);
 }
 
 bool writeTextFile(const std::string& path, const std::vector<std::string>& lines) {

@@ -10,10 +10,6 @@ namespace {
 
 using F = AnniversaryField;
 
-// Start years the calendar can show.
-constexpr long long kFirstStartYear = -4600;
-constexpr long long kLastStartYear = 10000;
-
 bool blank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -29,8 +25,7 @@ const char* calendarName(int mode) {
 }
 
 std::int64_t startDayValue(std::string_view startYear) {
-    const long long year = leadingInteger(startYear);
-    return calendar::dayValue({static_cast<int>(year < 1 ? year + 1 : year), 1, 1});
+    return calendar::dayValue({calendar::astronomicalYear(static_cast<int>(leadingInteger(startYear))), 1, 1});
 }
 
 std::optional<AnniversaryRefusal> checkAnniversary(const AnniversaryInput& input) {
@@ -52,7 +47,8 @@ std::optional<AnniversaryRefusal> checkAnniversary(const AnniversaryInput& input
     const long long day = leadingInteger(input.day);
     if (day > (input.calendarIndex == 0 ? 31 : 30) || day < 1)
         return warning("日期输入错误！", F::Day);
-    if (year < kFirstStartYear || year > kLastStartYear)
+    // Start years the calendar can show.
+    if (year < calendar::kFirstShownYear || year > calendar::kLastShownYear)
         return AnniversaryRefusal{"日期超出范围！", MsgIcon::Information, "", std::nullopt};
     if (blank(input.name))
         return warning("请输入你的纪念日名称！", F::Name);

@@ -38,7 +38,7 @@ struct AnniversaryInput {
 enum class AnniversaryField { Calendar, StartYear, Month, Day, Name, List };
 using AnniversaryRefusal = Refusal<AnniversaryField>;
 
-/// The shared input checks of Add and Change in their order. Check 1 (no calendar chosen)
+/// The shared input checks of Add and Change in their order. The first (no calendar chosen)
 /// can only fail when adding: a selected row always sets the calendar.
 std::optional<AnniversaryRefusal> checkAnniversary(const AnniversaryInput& input);
 

@@ -1,5 +1,6 @@
 #include "modules/contacts/VCardContacts.h"
 
+#include "data/Version.h"
 #include "data/exchange/Exchange.h"
 #include "modules/contacts/Birthday.h"
 
@@ -360,7 +361,7 @@ std::string writeVCards(const std::vector<ExchangeContact>& contacts, VCardVersi
     for (const ExchangeContact& item : contacts) {
         const Contact& c = item.contact;
         w.begin();
-        w.raw("PRODID", "-//Bramblet//Bramblet 1.6//ZH");
+        w.raw("PRODID", std::string("-//Bramblet//Bramblet ") + kProgramVersionText + "//ZH");
         w.text("FN", c.name);
         const auto [family, given] = splitName(c.name);
         w.structured("N", {family, given, "", "", ""});

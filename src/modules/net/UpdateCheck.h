@@ -6,6 +6,7 @@
 // a partial or unsigned file is never handed on. A program the package manager installed
 // (its folder not writable) is never replaced: the window only reports the new version.
 
+#include "data/Version.h"
 #include "modules/net/HttpFetch.h"
 #include "modules/net/NetSettings.h"
 
@@ -31,8 +32,8 @@ inline constexpr const char* kDone = "升级文件已经更新完毕。";
 } // namespace updatetext
 
 /// The program's own version as the update list is compared with it.
-inline constexpr double kOwnVersion = 1.6;
-inline constexpr const char* kOwnVersionText = "1.6";
+inline constexpr double kOwnVersion = kProgramVersion;
+inline constexpr const char* kOwnVersionText = kProgramVersionText;
 /// The file name of the new executable in the list, and the name it is saved under.
 inline constexpr const char* kExecutableListName = "bramblet.zip";
 inline constexpr const char* kTemporaryExecutableName = "bramblettmp";

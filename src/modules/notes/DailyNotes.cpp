@@ -2,12 +2,10 @@
 
 #include "calendar/CalendarDate.h"
 #include "data/DataFile.h"
+#include "data/NoteDays.h"
 #include "data/TextCodec.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,29 +78,6 @@ std::string scopeCondition(const NoteScope& scope, std::vector<SqlParam>& params
     }
     params = {year, month, day};
     return " where 记事年=? and 记事月=? and 记事日=?";
-}
-
-// Writes `bytes` to `target` through a temporary file beside it, so that the target is
-// either the old file or the complete new one.
-bool writeFileSafely(const std::string& target, const std::string& bytes) {
-    const auto temp = makeTemporaryBeside(target);
-    if (!temp)
-        return false;
-    bool ok = false;
-    {
-        std::ofstream out(*temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        ok = out.good();
-    }
-    // The temporary is private to the owner; the exported file gets the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ok = ok && ::chmod(temp->c_str(), 0666 & ~mask) == 0;
-    ok = ok && replaceFile(*temp, target);
-    if (!ok)
-        std::remove(temp->c_str());
-    return ok;
 }
 
 } // namespace
@@ -191,9 +166,7 @@ std::optional<DailyNotes::Note> DailyNotes::noteOf(std::int64_t dayValue) {
 }
 
 bool DailyNotes::hasNote(std::int64_t dayValue) {
-    RecordSet rs = m_db.query("select count(日期值) from 记事 where 日期值=" + std::to_string(dayValue));
-    rs.moveFirst();
-    return !rs.atEnd() && rs.readField(1).toInt() != 0;
+    return noteTextOn(m_db, dayValue).has_value();
 }
 
 std::vector<NoteRow> DailyNotes::search(std::string_view keyword) {
@@ -316,9 +289,7 @@ bool DailyNotes::removeDays(const std::vector<std::int64_t>& dayValues, bool rel
 
 void DailyNotes::reloadNoteDays() {
     m_marks.noteDays.clear();
-    RecordSet rs = m_db.query("select 日期值 from 记事");
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())
-        m_marks.noteDays.push_back(rs.readField(1).toInt());
+    loadNoteDays(m_db, m_marks.noteDays);
 }
 
 std::vector<std::string> DailyNotes::importCandidates(const std::string& folder) {
@@ -342,23 +313,25 @@ std::vector<std::string> DailyNotes::importCandidates(const std::string& folder)
     return files;
 }
 
-std::optional<NoteRow> DailyNotes::importFile(const std::string& path) {
+NoteImport DailyNotes::importFile(const std::string& path) {
     const auto date = noteDateFromFileName(fs::path(path).filename().string());
     if (!date)
-        return std::nullopt;
-    const int dayValue = dayValueOfFileDate(*date);
+        return {ImportOutcome::Skipped, {}};
+    const NoteRow row{dayValueOfFileDate(*date), *date};
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return std::nullopt;
+        return {ImportOutcome::Failed, row};
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     if (in.bad())
-        return std::nullopt;
+        return {ImportOutcome::Failed, row};
     const std::string text = textFromImportedFile(bytes);
-    if (isBlank(text) || hasNote(dayValue))
-        return std::nullopt;
-    if (!add(dayValue, *date, text))
-        return std::nullopt;
-    return NoteRow{dayValue, *date};
+    if (isBlank(text))
+        return {ImportOutcome::Skipped, row};
+    if (hasNote(row.dayValue))
+        return {ImportOutcome::AlreadyPresent, row};
+    if (!add(row.dayValue, *date, text))
+        return {ImportOutcome::Failed, row};
+    return {ImportOutcome::Imported, row};
 }
 
 ExportResult DailyNotes::exportScope(const NoteScope& scope, const std::string& folder) {
@@ -366,7 +339,7 @@ ExportResult DailyNotes::exportScope(const NoteScope& scope, const std::string& 
     const std::string prefix = (!folder.empty() && folder.back() == '/') ? folder : folder + "/";
     for (const Note& note : notesUnder(scope)) {
         const std::string target = prefix + noteFileName(note.date);
-        if (!writeFileSafely(target, utf8ToGbk(note.text))) {
+        if (!writeFileAtomically(target, utf8ToGbk(note.text))) {
             result.failedFile = target;
             break;
         }

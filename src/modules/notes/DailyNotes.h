@@ -63,6 +63,18 @@ std::optional<NoteDate> noteDateFromFileName(std::string_view fileName);
 /// 1 BCE, as notes saved from the calendar store and export it).
 int dayValueOfFileDate(const NoteDate& date);
 
+/// What importing one file did.
+enum class ImportOutcome {
+    Imported,       ///< the file's text is the day's note now
+    AlreadyPresent, ///< the day has a note, which stays as it is
+    Skipped,        ///< not a note: the name is no day of the calendar, or the text is blank
+    Failed,         ///< the file could not be read or the note could not be written
+};
+struct NoteImport {
+    ImportOutcome outcome = ImportOutcome::Skipped;
+    NoteRow row; ///< the day, when the name gave one
+};
+
 /// Outcome of an export.
 struct ExportResult {
     int written = 0;        ///< files written completely
@@ -124,9 +136,8 @@ public:
     /// Files of a folder that an import reads, in name order ("*.txt" in any case, no
     /// subfolders).
     static std::vector<std::string> importCandidates(const std::string& folder);
-    /// Imports one file: the whole file or nothing, never over an existing note. The
-    /// imported note, or empty when the file was skipped.
-    std::optional<NoteRow> importFile(const std::string& path);
+    /// Imports one file: the whole file or nothing, never over an existing note.
+    NoteImport importFile(const std::string& path);
     /// Writes each note under `scope` into `folder` as a GBK text file, each through a
     /// temporary file renamed into place; stops at the first file that cannot be written.
     ExportResult exportScope(const NoteScope& scope, const std::string& folder);

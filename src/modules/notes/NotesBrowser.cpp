@@ -667,9 +667,9 @@ void NotesBrowser::importFolder() {
         return;
     bool imported = false;
     for (const std::string& file : DailyNotes::importCandidates(folder->toStdString())) {
-        if (const auto row = m_notes.importFile(file)) {
+        if (const NoteImport result = m_notes.importFile(file); result.outcome == ImportOutcome::Imported) {
             imported = true;
-            addDayToTree(row->date);
+            addDayToTree(result.row.date);
             m_ctx.ui.info(QStringLiteral("导入成功！"), {}, this);
         }
     }

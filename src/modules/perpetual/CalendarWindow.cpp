@@ -5,6 +5,7 @@
 #include "calendar/Locations.h"
 #include "calendar/RiseSet.h"
 #include "data/Clock.h"
+#include "data/NoteDays.h"
 #include "data/Settings.h"
 #include "host/AppContext.h"
 #include "modules/perpetual/CalendarWindowCanvases.h"
@@ -508,14 +509,8 @@ void CalendarWindow::redrawDay() {
         return;
     }
     std::optional<std::string> note;
-    if (!record.noteMark.empty()) {
-        RecordSet rs = m_ctx.db.query(
-            "select * from 记事 where 日期值=" + std::to_string(calendar::dayNumberToDayValue(record.day)) +
-            " order by ID");
-        rs.moveFirst();
-        if (!rs.atEnd())
-            note = rs.readField("内容").text();
-    }
+    if (!record.noteMark.empty())
+        note = noteTextOn(m_ctx.db, calendar::dayNumberToDayValue(record.day));
     m_detail->drawNotesPage(cw::notesPageLines(record.scheduleText, note));
 }
 
@@ -583,9 +578,10 @@ void CalendarWindow::onPlaceChosen(int index) {
                               .arg(place.latitudeMinutes));
     m_latitude = place.latitude();
     m_longitude = place.longitude();
-    if (!m_opening)
-        SettingsRecord::write(m_ctx.db,
-                              {{"其他1", std::to_string(province)}, {"其他2", std::to_string(index)}});
+    // The place is the window's next opening place; the user hears when it could not be kept.
+    if (!m_opening && !SettingsRecord::write(
+                          m_ctx.db, {{"其他1", std::to_string(province)}, {"其他2", std::to_string(index)}}))
+        m_ctx.ui.warn(QString::fromUtf8(kDatabaseWriteFailed), QString::fromUtf8(kErrorTitle), this);
     updateRiseSet();
 }
 

@@ -3,6 +3,7 @@
 #include "calendar/Almanac.h"
 #include "calendar/CalendarDate.h"
 #include "calendar/Festivals.h"
+#include "data/TextCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,7 @@ int charLength(const QString& text, qsizetype pos) {
 }
 
 int charWidth(const QString& text, qsizetype pos) {
-    return text.at(pos).unicode() < 0x80 ? 1 : 2;
+    return cellWidth(char32_t{text.at(pos).unicode()});
 }
 
 /// Splits one paragraph (no line breaks) into lines of at most `bytes`; with a separator the
@@ -153,37 +154,42 @@ int monthBoxMonth(int typed) {
     return typed >= 1 && typed <= 12 ? typed : 1;
 }
 
-bool isOctober1582(int year, int month) {
-    return year == 1582 && month == 10;
+namespace {
+
+/// Whether `day` is one of the days October 1582 lacks (5..14) in that month.
+bool isMissingDay(int day, int year, int month) {
+    return cal::isReformMonth(year, month) && day >= cal::kFirstMissingDay && day <= cal::kLastMissingDay;
 }
+constexpr int kMissingDays = cal::kLastMissingDay - cal::kFirstMissingDay + 1;
+
+} // namespace
 
 int dayBoxMaximum(int year, int month) {
-    return isOctober1582(year, month) ? 31 : cal::monthLength(year, month);
+    return cal::isReformMonth(year, month) ? 31 : cal::monthLength(year, month);
 }
 
 int dayBoxDay(int typed, int year, int month) {
     int day = typed;
-    if (isOctober1582(year, month) && day >= 5 && day <= 14)
-        day += 10;
+    if (isMissingDay(day, year, month))
+        day += kMissingDays;
     return std::clamp(day, 1, dayBoxMaximum(year, month));
 }
 
 int steppedDay(int day, int steps, int year, int month) {
     int target = std::clamp(day + steps, 1, dayBoxMaximum(year, month));
-    if (isOctober1582(year, month) && target >= 5 && target <= 14)
-        target = steps > 0 ? target + 10 : target - 10;
+    if (isMissingDay(target, year, month))
+        target = steps > 0 ? target + kMissingDays : target - kMissingDays;
     return std::clamp(target, 1, dayBoxMaximum(year, month));
 }
 
 int dayInMonth(int day, int year, int month) {
-    if (isOctober1582(year, month) && day >= 5 && day <= 14)
+    if (isMissingDay(day, year, month))
         return 1;
     return std::clamp(day, 1, dayBoxMaximum(year, month));
 }
 
 int recordIndexOfDay(int day, int year, int month) {
-    const int inMonth = dayInMonth(day, year, month);
-    return isOctober1582(year, month) && inMonth >= 15 ? inMonth - 10 : inMonth;
+    return cal::dayPositionInMonth(year, month, dayInMonth(day, year, month));
 }
 
 // ---- Month grid ----------------------------------------------------------------------------
@@ -195,10 +201,10 @@ std::optional<int> dayAtGridPoint(double x, double y, double width, double heigh
     const int column = static_cast<int>(std::floor(x / (width / kGridColumns)));
     const int row = static_cast<int>(std::floor(y / (height / kGridRows)));
     const int d = column + kGridColumns * row + 1 - firstWeekday;
-    if (isOctober1582(year, month)) {
-        if (d > 4 && d <= 21)
-            return d + 10;
-        if (d >= 1 && d <= 4)
+    if (cal::isReformMonth(year, month)) {
+        if (d >= cal::kFirstMissingDay && d <= cal::monthLength(year, month))
+            return d + kMissingDays;
+        if (d >= 1 && d < cal::kFirstMissingDay)
             return d;
         return std::nullopt;
     }
@@ -208,7 +214,7 @@ std::optional<int> dayAtGridPoint(double x, double y, double width, double heigh
 }
 
 std::optional<int> dayAfterArrowKey(ArrowKey key, int day, int year, int month) {
-    if (isOctober1582(year, month))
+    if (cal::isReformMonth(year, month))
         return std::nullopt;
     // Left, Right, Up, Down: a day back, a day on, a week back, a week on.
     static constexpr int kSteps[] = {-1, 1, -7, 7};
@@ -249,15 +255,7 @@ CellText cellText(const cal::DayRecord& r) {
 }
 
 DayMark dayMark(const cal::DayRecord& record, bool marksShown) {
-    if (!marksShown)
-        return DayMark::None;
-    const bool schedule = !record.scheduleText.empty();
-    const bool note = !record.noteMark.empty();
-    if (schedule && note)
-        return DayMark::Both;
-    if (schedule)
-        return DayMark::Schedule;
-    return note ? DayMark::Note : DayMark::None;
+    return marksShown ? cal::dayMarkOf(record) : DayMark::None;
 }
 
 std::optional<artwork::MoonPhase> moonPhaseOf(const cal::DayRecord& record) {

@@ -64,7 +64,6 @@ YearMonth nextMonth(YearMonth ym);
 /// A month box value outside 1..12 selects January.
 int monthBoxMonth(int typed);
 
-bool isOctober1582(int year, int month);
 /// Highest value of the day box: the month's length, 31 in October 1582.
 int dayBoxMaximum(int year, int month);
 /// The day a typed day-box value selects: in October 1582 5..14 are read as 15..24; below 1
@@ -111,7 +110,8 @@ struct CellText {
 /// mark; the term; the solar and lunar festivals; the anniversaries.
 CellText cellText(const calendar::DayRecord& record);
 
-enum class DayMark { None, Schedule, Note, Both };
+using calendar::DayMark;
+/// The day's marks on the grid, none while the marks switch hides them.
 DayMark dayMark(const calendar::DayRecord& record, bool marksShown);
 
 /// The moon phase of the day, if one falls on it.

@@ -2,6 +2,7 @@
 
 #include "calendar/Almanac.h"
 #include "calendar/MonthCalendar.h"
+#include "data/NoteDays.h"
 
 #include <cmath>
 #include <cstdio>
@@ -86,9 +87,7 @@ std::vector<calendar::CalendarDate> auspiciousDays(const QueryRange& range, bool
             continue;
         if (date.year != month.year || date.month != month.month || month.records.empty())
             month = calendar::computeMonth(date.year, date.month, arrangement);
-        // October 1582 runs 1-4, 15-31: the days after the gap sit ten records earlier.
-        const int index = (date.year == 1582 && date.month == 10 && date.day > 14) ? date.day - 10 : date.day;
-        const calendar::AlmanacLine line = calendar::almanacLine(month.record(index));
+        const calendar::AlmanacLine line = calendar::almanacLine(month.record(month.recordOfDay(date.day)));
         const std::string_view half = suited ? line.suited : line.unsuited;
         if (!activity.empty() && half.find(activity) != std::string_view::npos)
             found.push_back(date);
@@ -98,28 +97,19 @@ std::vector<calendar::CalendarDate> auspiciousDays(const QueryRange& range, bool
 
 std::vector<calendar::CalendarDate> noteDaysContaining(Database& db, std::string_view keyword,
                                                        const std::optional<QueryRange>& range) {
-    RecordSet rs;
-    if (range) {
-        rs = db.query("select 日期值 from 记事 where 日期值 between " +
-                          std::to_string(range->first - kDayValueEpoch) + " and " +
-                          std::to_string(range->last - kDayValueEpoch) + " and 内容 like ?" + kLikeEscape +
-                          " order by 日期值 asc",
-                      {likeContains(keyword)});
-    } else {
-        rs = db.query(std::string("select 日期值 from 记事 where 内容 like ?") + kLikeEscape +
-                          " order by 日期值 asc",
-                      {likeContains(keyword)});
-    }
+    std::optional<std::pair<std::int64_t, std::int64_t>> dayValues;
+    if (range)
+        dayValues = {range->first - kDayValueEpoch, range->last - kDayValueEpoch};
     std::vector<calendar::CalendarDate> days;
-    days.reserve(rs.rowCount());
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())
-        days.push_back(calendar::calendarDate(static_cast<double>(rs.readField(1).toInt() + kDayValueEpoch)));
+    for (const std::int64_t dayValue : noteDaysMatching(db, keyword, dayValues))
+        days.push_back(calendar::calendarDate(static_cast<double>(dayValue + kDayValueEpoch)));
     return days;
 }
 
 std::string queryRowText(const calendar::CalendarDate& date) {
     char text[48];
-    std::snprintf(text, sizeof text, " %5d年%2d月%2d日", calendar::shownYear(date.year), date.month, date.day);
+    std::snprintf(text, sizeof text, " %5d年%2d月%2d日", calendar::shownYear(date.year), date.month,
+                  date.day);
     return text;
 }
 

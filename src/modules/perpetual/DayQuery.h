@@ -32,7 +32,8 @@ using QueryRefusal = Refusal<QueryField>;
 /// The longest auspicious-day range: JE - JS may be at most this (five years).
 inline constexpr int kLongestAuspiciousSpan = 1826;
 
-/// Checks 1-5 of a range; on success `range` holds JS and JE.
+/// The checks of a range in their order (each end within the years shown, each end a day that
+/// exists, the start before the end); on success `range` holds JS and JE.
 std::optional<QueryRefusal> checkQueryRange(const ShownDate& start, const ShownDate& end, QueryRange& range);
 
 /// The auspicious-day query's checks in their order: the range, the five-year limit, the
@@ -41,7 +42,7 @@ std::optional<QueryRefusal> checkAuspiciousQuery(const ShownDate& start, const S
                                                  bool itemChosen, std::string_view activity,
                                                  QueryRange& range);
 
-/// The note query's checks: the keyword, then (with a range) checks 1-5.
+/// The note query's checks: the keyword, then (with a range) the checks of the range.
 std::optional<QueryRefusal> checkNoteQuery(std::string_view keyword, bool ranged, const ShownDate& start,
                                            const ShownDate& end, QueryRange& range);
 

@@ -3,6 +3,7 @@
 #include "calendar/MonthCalendar.h"
 #include "data/DataFile.h"
 #include "data/TextCodec.h"
+#include "data/Version.h"
 #include "modules/schedule/ScheduleChecks.h"
 
 #include <libical/ical.h>
@@ -96,7 +97,9 @@ class IcsWriter {
 public:
     explicit IcsWriter(const IcsOptions& options) {
         m_calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
-        icalcomponent_add_property(m_calendar, icalproperty_new_prodid("-//Bramblet//Bramblet 1.6//ZH"));
+        icalcomponent_add_property(
+            m_calendar, icalproperty_new_prodid(
+                            (std::string("-//Bramblet//Bramblet ") + kProgramVersionText + "//ZH").c_str()));
         icalcomponent_add_property(m_calendar, icalproperty_new_version("2.0"));
         icalcomponent_add_property(m_calendar, icalproperty_new_calscale("GREGORIAN"));
         icalcomponent_add_property(m_calendar, icalproperty_new_method(ICAL_METHOD_PUBLISH));

@@ -3,9 +3,10 @@
 
 #include "calendar/CalendarDate.h"
 #include "data/DataFile.h"
-#include "support/DataFixtures.h"
-#include "support/TempDir.h"
 #include "modules/anniversaries/Anniversaries.h"
+#include "support/DataFixtures.h"
+#include "support/IoFaults.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,27 @@ TEST_F(AnniversariesTest, RowsAreSortedByNameAndTheMarksFollowTheirPositions) {
     EXPECT_TRUE(marks.anniversaries.empty());
     EXPECT_TRUE(rules.rows().empty());
     EXPECT_EQ(db.query("select ID from 纪念日").rowCount(), 0u);
+}
+
+// A data file that refuses every write: each change fails as such (not as a refusal), and the
+// rows and the mark entries stay as stored.
+TEST_F(AnniversariesTest, WhenTheDataFileRefusesWritesNothingChangesAndEveryChangeSaysSo) {
+    ASSERT_TRUE(rules.add({0, "1990", "5", "20", "结婚纪念日"}).done());
+    iofaults::arm(iofaults::Op::Write, 1, true);
+    const auto added = rules.add({1, "2000", "8", "15", "中秋"});
+    const auto changed = rules.change(0, {0, "1991", "6", "1", "改过的"});
+    EXPECT_TRUE(added.failed && !added.refusal);
+    EXPECT_TRUE(changed.failed && !changed.refusal);
+    EXPECT_FALSE(rules.remove(0));
+    EXPECT_FALSE(rules.clear());
+    EXPECT_GT(iofaults::injected(), 0);
+    iofaults::disarm();
+
+    EXPECT_EQ(names(), std::vector<std::string>{"结婚纪念日"});
+    EXPECT_EQ(marks.anniversaries[0].param1, 5);
+    expectAligned();
+    ASSERT_TRUE(rules.load());
+    EXPECT_EQ(names(), std::vector<std::string>{"结婚纪念日"});
 }
 
 } // namespace

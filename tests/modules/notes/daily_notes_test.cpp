@@ -8,6 +8,7 @@
 #include "data/TextCodec.h"
 #include "modules/notes/DailyNotes.h"
 #include "support/DataFixtures.h"
+#include "support/IoFaults.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -241,18 +242,21 @@ TEST_F(DailyNotesTest, ImportTakesWholeFilesAndNeverOverwrites) {
     writeAll(in + "/-1年12月1日.txt", "公元前");
     fs::create_directories(in + "/2012年1月1日.txt"); // a folder, not a file
 
-    std::vector<NoteRow> imported;
-    for (const std::string& file : DailyNotes::importCandidates(in)) {
-        if (const auto row = notes.importFile(file))
-            imported.push_back(*row);
-    }
-    std::vector<NoteDate> dates;
-    for (const NoteRow& row : imported)
-        dates.push_back(row.date);
-    std::sort(dates.begin(), dates.end(), [](const NoteDate& a, const NoteDate& b) {
-        return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
-    });
-    EXPECT_EQ(dates, (std::vector<NoteDate>{{-1, 12, 1}, {2009, 5, 3}, {2010, 1, 2}, {2010, 1, 3}}));
+    // Each candidate file, in name order, with what importing it did.
+    std::vector<std::pair<std::string, ImportOutcome>> outcomes;
+    for (const std::string& file : DailyNotes::importCandidates(in))
+        outcomes.emplace_back(fs::path(file).filename().string(), notes.importFile(file).outcome);
+    using O = ImportOutcome;
+    EXPECT_EQ(outcomes,
+              (std::vector<std::pair<std::string, ImportOutcome>>{{"-1年12月1日.txt", O::Imported},
+                                                                  {"2009年13月1日.txt", O::Skipped},
+                                                                  {"2009年2月30日.txt", O::Skipped},
+                                                                  {"2009年5月20日.txt", O::Skipped},
+                                                                  {"2009年5月3日.TXT", O::Imported},
+                                                                  {"2010年1月2日.txt", O::Imported},
+                                                                  {"2010年1月3日.txt", O::Imported},
+                                                                  {"2011年1月1日.txt", O::AlreadyPresent},
+                                                                  {"记事.txt", O::Skipped}}));
     EXPECT_EQ(notes.noteOn({2009, 5, 3})->text, "国标记事\r\n第二行");
     EXPECT_EQ(notes.noteOn({2010, 1, 2})->text, "带标记的 UTF-8");
     EXPECT_EQ(notes.noteOn({2010, 1, 3})->text, "UTF-8 记事");
@@ -260,6 +264,24 @@ TEST_F(DailyNotesTest, ImportTakesWholeFilesAndNeverOverwrites) {
     EXPECT_EQ(notes.noteOf(dv(0, 12, 1))->date, (NoteDate{-1, 12, 1})); // -1 is 1 BCE
     EXPECT_EQ(noteCount(), 5);
     EXPECT_EQ(marks.noteDays.size(), 5u);
+}
+
+// 1 BC reaches the notes three ways: typed as -1 in the date field, stored as 0 by the calendar's
+// quick editor, and as a file named after either. All name the same day (a typed 0 once meant
+// AD 1 here while the calendar read it as 1 BC).
+TEST_F(DailyNotesTest, YearZeroAndMinusOneAreBothOneBC) {
+    int typedMinusOne = 0;
+    int typedZero = 0;
+    ASSERT_FALSE(checkNoteDay(-1, 6, 1, typedMinusOne));
+    ASSERT_FALSE(checkNoteDay(0, 6, 1, typedZero));
+    EXPECT_EQ(typedMinusOne, dv(0, 6, 1));
+    EXPECT_EQ(typedZero, dv(0, 6, 1));
+    EXPECT_EQ(dayValueOfFileDate({0, 6, 1}), dv(0, 6, 1));
+    EXPECT_EQ(dayValueOfFileDate({-1, 6, 1}), dv(0, 6, 1));
+    // February of 1 BC has 29 days (a Julian leap year), whichever way it is written.
+    EXPECT_FALSE(checkNoteDay(0, 2, 29, typedZero));
+    EXPECT_FALSE(checkNoteDay(-1, 2, 29, typedMinusOne));
+    EXPECT_TRUE(checkNoteDay(-2, 2, 29, typedMinusOne));
 }
 
 TEST_F(DailyNotesTest, ExportRoundTripsThroughImportIncludingTheCalendarsYearZero) {
@@ -277,7 +299,7 @@ TEST_F(DailyNotesTest, ExportRoundTripsThroughImportIncludingTheCalendarsYearZer
     calendar::CalendarMarkLists otherMarks;
     DailyNotes imported(otherDb, otherMarks);
     for (const std::string& file : DailyNotes::importCandidates(out))
-        ASSERT_TRUE(imported.importFile(file)) << file;
+        ASSERT_EQ(imported.importFile(file).outcome, ImportOutcome::Imported) << file;
     EXPECT_EQ(imported.noteOf(dv(0, 6, 1))->text, "公元前一年的记事"); // the same day, not AD 1
     EXPECT_EQ(imported.noteOf(dv(2009, 5, 3))->text, "五月三日");
 }
@@ -311,3 +333,26 @@ TEST_F(DailyNotesTest, ExportReportsWhatCouldNotBeWritten) {
 }
 
 } // namespace
+
+// A data file that refuses every write: each change is reported, nothing is claimed, and the
+// note days still match the table.
+TEST_F(DailyNotesTest, WhenTheDataFileRefusesWritesNothingChangesAndEveryChangeSaysSo) {
+    ASSERT_TRUE(notes.add(dv(2009, 5, 3), {2009, 5, 3}, "已有"));
+    const std::string in = folder("in");
+    writeAll(in + "/2009年5月4日.txt", "导入的");
+    const auto before = sortedNoteDays();
+
+    iofaults::arm(iofaults::Op::Write, 1, true);
+    EXPECT_FALSE(notes.add(dv(2009, 5, 5), {2009, 5, 5}, "新的"));
+    EXPECT_FALSE(notes.modify(dv(2009, 5, 3), dv(2009, 5, 6), {2009, 5, 6}, "改到六日"));
+    EXPECT_FALSE(notes.saveQuick(dv(2009, 5, 3), {2009, 5, 3}, ""));
+    EXPECT_FALSE(notes.removeDay(dv(2009, 5, 3)));
+    EXPECT_FALSE(notes.removeDays({dv(2009, 5, 3)}, false));
+    EXPECT_EQ(notes.importFile(in + "/2009年5月4日.txt").outcome, ImportOutcome::Failed);
+    EXPECT_GT(iofaults::injected(), 0);
+    iofaults::disarm();
+
+    EXPECT_EQ(sortedNoteDays(), before);
+    EXPECT_EQ(noteCount(), 1);
+    EXPECT_EQ(notes.noteOf(dv(2009, 5, 3))->text, "已有");
+}

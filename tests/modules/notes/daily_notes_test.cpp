@@ -332,8 +332,6 @@ TEST_F(DailyNotesTest, ExportReportsWhatCouldNotBeWritten) {
     EXPECT_EQ(entries, 2);
 }
 
-} // namespace
-
 // A data file that refuses every write: each change is reported, nothing is claimed, and the
 // note days still match the table.
 TEST_F(DailyNotesTest, WhenTheDataFileRefusesWritesNothingChangesAndEveryChangeSaysSo) {
@@ -356,3 +354,5 @@ TEST_F(DailyNotesTest, WhenTheDataFileRefusesWritesNothingChangesAndEveryChangeS
     EXPECT_EQ(noteCount(), 1);
     EXPECT_EQ(notes.noteOf(dv(2009, 5, 3))->text, "已有");
 }
+
+} // namespace

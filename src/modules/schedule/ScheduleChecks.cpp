@@ -58,6 +58,10 @@ ScheduleRefusal refuse(const char* text, NoticeIcon icon, const char* title, std
     return {text, icon, title, focus};
 }
 
+ScheduleCheck refusedWith(const char* text, NoticeIcon icon, const char* title, std::optional<F> focus) {
+    return {refuse(text, icon, title, focus)};
+}
+
 // The rule's own parameter checks (the steps between the text and the reminders).
 std::optional<ScheduleRefusal> checkRule(const ScheduleInput& in, const calendar::CalendarDate& today,
                                          ScheduleCommand command) {
@@ -193,15 +197,14 @@ bool reminderEnabled(const ScheduleInput& input, int reminderIndex) {
     return input.categoryIndex > 0 && input.reminders[static_cast<size_t>(reminderIndex)].ticked;
 }
 
-std::variant<ScheduleRefusal, CheckedSchedule> checkSchedule(const ScheduleInput& given,
-                                                             const calendar::CalendarDate& today,
-                                                             ScheduleCommand command, bool rowSelected) {
+ScheduleCheck checkSchedule(const ScheduleInput& given, const calendar::CalendarDate& today,
+                            ScheduleCommand command, bool rowSelected) {
     if (given.categoryIndex < 0 || given.categoryIndex >= kCategoryCount)
-        return refuse("请选择安排与提醒类别！", W, kError, F::Category);
+        return refusedWith("请选择安排与提醒类别！", W, kError, F::Category);
     if (command == ScheduleCommand::Change && !rowSelected)
-        return refuse("请选择你要修改的日期！", I, kError, F::List);
+        return refusedWith("请选择你要修改的日期！", I, kError, F::List);
     if (given.ruleIndex < 0 || given.ruleIndex >= kRuleCount)
-        return refuse("请选择安排方式！", W, kError, F::Rule);
+        return refusedWith("请选择安排方式！", W, kError, F::Rule);
 
     // Fields the rule does not use are empty on the screen; never store what they might hold.
     ScheduleInput in = given;
@@ -216,19 +219,19 @@ std::variant<ScheduleRefusal, CheckedSchedule> checkSchedule(const ScheduleInput
     }
 
     if (textEnabled(in.categoryIndex) && blank(in.text))
-        return refuse("请输入安排内容！", W, kError, F::Text);
+        return refusedWith("请输入安排内容！", W, kError, F::Text);
     if (auto refusal = checkRule(in, today, command))
-        return *refusal;
+        return {*refusal};
     if (auto refusal = checkReminders(in))
-        return *refusal;
+        return {*refusal};
     if (auto field = badRangeField(in.start, setup.range, kStartFields))
-        return refuse("请输入正确的起始日期！", I, "", *field);
+        return refusedWith("请输入正确的起始日期！", I, "", *field);
     if (auto field = badRangeField(in.end, setup.range, kEndFields))
-        return refuse("请输入正确的终止时间！", I, "", *field);
+        return refusedWith("请输入正确的终止时间！", I, "", *field);
 
     // A typed day must exist in its month; a day taken by default is cut to the month's length
     // (an end given as April means 30 April, not 1 May).
-    CheckedSchedule out;
+    ScheduleCheck out;
     const bool startDayTyped = !in.start[2].empty();
     const long long todayParts[] = {today.year, today.month, today.day};
     long long start[3], end[3];
@@ -249,7 +252,7 @@ std::variant<ScheduleRefusal, CheckedSchedule> checkSchedule(const ScheduleInput
     const int endLength = daysInMonth(end[0], end[1]);
     if (start[2] > startLength) {
         if (startDayTyped)
-            return refuse("请输入正确的起始日期！", I, "", F::StartDay);
+            return refusedWith("请输入正确的起始日期！", I, "", F::StartDay);
         start[2] = startLength;
         if (out.startFill[2]) {
             out.startFill[2] = std::to_string(startLength);
@@ -258,7 +261,7 @@ std::variant<ScheduleRefusal, CheckedSchedule> checkSchedule(const ScheduleInput
     }
     if (end[2] > endLength) {
         if (!in.end[2].empty())
-            return refuse("请输入正确的终止时间！", I, "", F::EndDay);
+            return refusedWith("请输入正确的终止时间！", I, "", F::EndDay);
         end[2] = endLength;
     }
     const auto dayOf = [](const long long(&parts)[3]) {
@@ -267,9 +270,11 @@ std::variant<ScheduleRefusal, CheckedSchedule> checkSchedule(const ScheduleInput
     };
     const std::int64_t startDay = dayOf(start);
     const std::int64_t endDay = dayOf(end);
-    if (startDay >= endDay)
-        return refuse("起止日期间隔错误！", W, kError,
-                      setup.range[0] ? std::optional(F::EndYear) : std::nullopt);
+    if (startDay >= endDay) {
+        out.refusal = refuse("起止日期间隔错误！", W, kError,
+                             setup.range[0] ? std::optional(F::EndYear) : std::nullopt);
+        return out;
+    }
 
     ScheduleRecord& r = out.record;
     r.category = std::to_string(in.categoryIndex + 1);

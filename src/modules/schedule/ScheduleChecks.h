@@ -9,7 +9,6 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace bramblet {
 
@@ -99,17 +98,20 @@ bool reminderEnabled(const ScheduleInput& input, int reminderIndex);
 
 enum class ScheduleCommand { Add, Change };
 
-struct CheckedSchedule {
-    ScheduleRecord record; ///< every stored column, id 0
-    /// The start boxes that were enabled and empty receive today's year, month or day.
+struct ScheduleCheck {
+    /// The first check that failed, or none.
+    std::optional<ScheduleRefusal> refusal;
+    /// Every stored column (id 0) when no check failed.
+    ScheduleRecord record;
+    /// Once the range is worked out, the start boxes that were enabled and empty receive today's
+    /// year, month or day, also when the range itself is then refused.
     std::array<std::optional<std::string>, 3> startFill;
+    bool passed() const { return !refusal; }
 };
 
 /// The checks in their order. `rowSelected` matters only for Change.
-std::variant<ScheduleRefusal, CheckedSchedule> checkSchedule(const ScheduleInput& input,
-                                                             const calendar::CalendarDate& today,
-                                                             ScheduleCommand command,
-                                                             bool rowSelected = true);
+ScheduleCheck checkSchedule(const ScheduleInput& input, const calendar::CalendarDate& today,
+                            ScheduleCommand command, bool rowSelected = true);
 
 /// The editor's boxes showing a stored record (the window's "show the row").
 ScheduleInput inputOf(const ScheduleRecord& record);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <variant>
 
 using namespace bramblet;
 using calendar::CalendarDate;
@@ -147,21 +146,20 @@ struct Expect {
 
 void expectRefusal(const ScheduleInput& in, const Expect& e, ScheduleCommand command = ScheduleCommand::Add,
                    bool selected = true) {
-    const auto result = checkSchedule(in, kToday, command, selected);
-    ASSERT_TRUE(std::holds_alternative<ScheduleRefusal>(result)) << e.text;
-    const auto& r = std::get<ScheduleRefusal>(result);
+    const ScheduleCheck result = checkSchedule(in, kToday, command, selected);
+    ASSERT_TRUE(result.refusal) << e.text;
+    const ScheduleRefusal& r = *result.refusal;
     EXPECT_STREQ(r.text, e.text);
     EXPECT_EQ(r.icon, e.icon) << e.text;
     EXPECT_STREQ(r.title, e.title) << e.text;
     EXPECT_EQ(r.focus, e.focus) << e.text;
 }
 
-CheckedSchedule expectPassed(const ScheduleInput& in, ScheduleCommand command = ScheduleCommand::Add) {
-    auto result = checkSchedule(in, kToday, command);
-    if (auto* r = std::get_if<ScheduleRefusal>(&result))
-        ADD_FAILURE() << "refused: " << r->text;
-    return std::holds_alternative<CheckedSchedule>(result) ? std::get<CheckedSchedule>(result)
-                                                           : CheckedSchedule{};
+ScheduleCheck expectPassed(const ScheduleInput& in, ScheduleCommand command = ScheduleCommand::Add) {
+    ScheduleCheck result = checkSchedule(in, kToday, command);
+    if (result.refusal)
+        ADD_FAILURE() << "refused: " << result.refusal->text;
+    return result;
 }
 
 TEST(ScheduleChecks, EveryCheckInItsOrder) {
@@ -252,7 +250,7 @@ TEST(ScheduleChecks, ReminderChecksInTheirOrder) {
     ScheduleInput in = reminding();
     in.reminders[2] = {true, "m", "", "8", "05"};
     in.reminders[3] = {true, "m", "", "08", "05"};
-    const CheckedSchedule ok = expectPassed(in);
+    const ScheduleCheck ok = expectPassed(in);
     EXPECT_EQ(ok.record.reminders[2].time, "8§05");
     EXPECT_EQ(ok.record.reminders[3].time, "08§05");
 }
@@ -278,7 +276,7 @@ TEST(ScheduleChecks, RangeTakesItsDefaultsAndFillsTheEnabledStartBoxes) {
     ScheduleInput in = weekly();
     in.ruleIndex = 2;
     in.params = {"", "", "-1"};
-    CheckedSchedule ok = expectPassed(in);
+    ScheduleCheck ok = expectPassed(in);
     EXPECT_EQ(ok.startFill[0], "2024");
     EXPECT_EQ(ok.startFill[1], "5");
     EXPECT_FALSE(ok.startFill[2]);
@@ -313,7 +311,7 @@ TEST(ScheduleChecks, WhatIsStoredFollowsTheCategory) {
     ScheduleInput in = reminding(2); // 提醒: no text
     in.reminders[1] = {false, "not ticked", "x.mp3", "", ""};
     in.reminders[2] = {true, "", "/music/a.mp3", "17", "30"};
-    const CheckedSchedule ok = expectPassed(in);
+    const ScheduleCheck ok = expectPassed(in);
     EXPECT_EQ(ok.record.category, "3");
     EXPECT_EQ(ok.record.mode, "6");
     EXPECT_EQ(ok.record.text, "");
@@ -323,7 +321,7 @@ TEST(ScheduleChecks, WhatIsStoredFollowsTheCategory) {
     EXPECT_EQ(ok.record.reminders[2].time, "17§30");
 
     in.categoryIndex = 0; // 安排: the reminder rows are disabled and nothing of them is stored
-    const CheckedSchedule plain = expectPassed(in);
+    const ScheduleCheck plain = expectPassed(in);
     EXPECT_EQ(plain.record.text, "例会");
     for (const auto& r : plain.record.reminders) {
         EXPECT_FALSE(r.on);
@@ -334,7 +332,7 @@ TEST(ScheduleChecks, WhatIsStoredFollowsTheCategory) {
 TEST(ScheduleChecks, AStoredRecordShowsInTheEditorAgain) {
     ScheduleInput in = reminding();
     in.reminders[3] = {true, "开会", "", "9", "00"};
-    const CheckedSchedule ok = expectPassed(in);
+    const ScheduleCheck ok = expectPassed(in);
     ScheduleInput shown = inputOf(ok.record);
     EXPECT_EQ(shown.ruleIndex, 5);
     EXPECT_EQ(shown.categoryIndex, 1);

@@ -64,7 +64,7 @@ AlarmWindow::AlarmWindow(Ui& ui, ReminderSession& session, const QString& musicF
     m_list->setHeaderLabels({QStringLiteral("提醒方式"), QStringLiteral("提示内容"), QStringLiteral("音乐"),
                              QStringLiteral("状态"), QStringLiteral("方式"), QStringLiteral("时间"),
                              QStringLiteral("分钟")});
-    const int widths[] = {200, 130, 100, 110, 36, 130, 40};
+    const int widths[] = {185, 120, 80, 105, 36, 140, 40};
     for (int i = 0; i < 7; ++i)
         m_list->setColumnWidth(i, widths[i]);
 
@@ -163,7 +163,7 @@ AlarmWindow::AlarmWindow(Ui& ui, ReminderSession& session, const QString& musicF
     layout->addLayout(grid);
     layout->addLayout(buttons);
     layout->addWidget(hint);
-    resize(760, 440);
+    resize(790, 440);
 
     connect(m_kind, &QComboBox::currentIndexChanged, this, &AlarmWindow::kindChosen);
     connect(add, &QPushButton::clicked, this, &AlarmWindow::addAlarm);

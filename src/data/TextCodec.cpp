@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -58,6 +59,25 @@ std::string utf8ToGbk(std::string_view utf8) {
 
 std::string gbkToUtf8(std::string_view gbk) {
     return convert("UTF-8", "GB18030", gbk, "\xEF\xBF\xBD");
+}
+
+std::optional<std::string> charsetToUtf8(std::string_view bytes, std::string_view charset) {
+    std::string name;
+    for (char c : charset) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.' && c != ':')
+            return std::nullopt;
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (name.empty())
+        return std::nullopt;
+    if (name == "GB2312" || name == "GBK" || name == "CP936" || name == "X-GBK" || name == "EUC-CN" ||
+        name == "GB18030" || name == "WINDOWS-936")
+        name = "GB18030";
+    iconv_t probe = iconv_open("UTF-8", name.c_str());
+    if (probe == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    iconv_close(probe);
+    return convert("UTF-8", name.c_str(), bytes, "\xEF\xBF\xBD");
 }
 
 bool gbkLess(std::string_view a, std::string_view b) {

@@ -23,6 +23,10 @@ bool gbkLess(std::string_view a, std::string_view b);
 /// read as UTF-8; otherwise bytes that are valid UTF-8 are taken as they are, and anything
 /// else is read as GBK (the code page our exports write).
 std::string textFromImportedFile(std::string_view bytes);
+/// Text in a named character set (a file's CHARSET, e.g. "GB2312", "Big5", "ISO-8859-1") as
+/// UTF-8; the GB family is read as GB18030, its superset. None when the name is not a
+/// character set we can convert from. Invalid sequences become U+FFFD.
+std::optional<std::string> charsetToUtf8(std::string_view bytes, std::string_view charset);
 /// Whether `bytes` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
 

@@ -1,10 +1,11 @@
 #include "modules/schedule/AlarmWindow.h"
 
-#include "app/toolkit/Ui.h"
+#include "host/AppContext.h"
 #include "modules/schedule/AlarmTimers.h"
 #include "modules/schedule/CivilTime.h"
 #include "modules/schedule/ReminderMusic.h"
 #include "modules/schedule/ReminderSession.h"
+#include "ui/Ui.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -51,8 +52,8 @@ QPushButton* button(QWidget* parent, const char* caption, const char* name) {
 
 } // namespace
 
-AlarmWindow::AlarmWindow(Ui& ui, ReminderSession& session, const QString& musicFolder, QWidget* parent)
-    : QWidget(parent), m_ui(ui), m_session(session), m_musicFolder(musicFolder) {
+AlarmWindow::AlarmWindow(AppContext& ctx, ReminderSession& session, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_session(session) {
     setObjectName(QStringLiteral("闹钟定时"));
     setWindowTitle(QStringLiteral("闹钟定时"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -252,8 +253,7 @@ void AlarmWindow::addAlarm() {
     in.music = m_music->text().toStdString();
     const auto result = m_session.alarms().add(in, m_session.readClock());
     if (const auto* refusal = std::get_if<AlarmRefusal>(&result)) {
-        m_ui.message(QString::fromUtf8(refusal->text), QString::fromUtf8(refusal->title),
-                     refusal->warning ? MsgIcon::Warning : MsgIcon::Information, this);
+        tell(m_ctx.ui, *refusal, this);
         if (refusal->focus)
             fieldWidget(*refusal->focus)->setFocus();
         return;
@@ -272,28 +272,28 @@ void AlarmWindow::addAlarm() {
     QTreeWidgetItem* item = m_list->topLevelItem(added.row);
     m_list->setCurrentItem(item);
     m_list->scrollToItem(item);
-    m_ui.info(QStringLiteral("添加成功！"), {}, this);
+    m_ctx.ui.info(QStringLiteral("添加成功！"), {}, this);
 }
 
 void AlarmWindow::deleteAlarm() {
     QTreeWidgetItem* item = m_list->currentItem();
     if (!item || m_list->selectedItems().isEmpty())
         return;
-    if (!m_ui.ask(QStringLiteral("你真的要停止并删除当前任务吗？"), QStringLiteral("删除"), MsgIcon::Warning,
-                  this))
+    if (!m_ctx.ui.ask(QStringLiteral("你真的要停止并删除当前任务吗？"), QStringLiteral("删除"),
+                      MsgIcon::Warning, this))
         return;
     m_session.alarms().remove(m_list->indexOfTopLevelItem(item));
     m_list->clearSelection();
     m_session.alarmsEdited();
-    m_ui.info(QStringLiteral("删除成功！"), {}, this);
+    m_ctx.ui.info(QStringLiteral("删除成功！"), {}, this);
 }
 
 void AlarmWindow::clearAlarms() {
-    if (!m_ui.ask(QStringLiteral("你真的要停止并清空全部任务吗？"), QStringLiteral("全部删除"),
-                  MsgIcon::Warning, this))
+    if (!m_ctx.ui.ask(QStringLiteral("你真的要停止并清空全部任务吗？"), QStringLiteral("全部删除"),
+                      MsgIcon::Warning, this))
         return;
     m_session.dropAllAlarms();
-    m_ui.info(QStringLiteral("清空成功！"), {}, this);
+    m_ctx.ui.info(QStringLiteral("清空成功！"), {}, this);
 }
 
 void AlarmWindow::hideOrClose() {
@@ -332,8 +332,11 @@ void AlarmWindow::togglePreview() {
 }
 
 void AlarmWindow::chooseMusic() {
-    const auto path =
-        m_ui.openFile({QStringLiteral("选择音乐"), QString::fromUtf8(kMusicFilter), m_musicFolder, {}}, this);
+    const auto path = m_ctx.ui.openFile({QStringLiteral("选择音乐"),
+                                         QString::fromUtf8(kMusicFilter),
+                                         QString::fromStdString(m_ctx.paths.home),
+                                         {}},
+                                        this);
     if (!path)
         return;
     m_music->setText(*path);

@@ -17,8 +17,8 @@ class QTreeWidget;
 
 namespace bramblet {
 
+struct AppContext;
 class ReminderSession;
-class Ui;
 enum class AlarmField;
 
 /// The music dialog's filter, shared with the schedule window.
@@ -27,8 +27,7 @@ extern const char* const kMusicFilter;
 class AlarmWindow : public QWidget {
     Q_OBJECT
 public:
-    /// `musicFolder` is where the music dialog starts.
-    AlarmWindow(Ui& ui, ReminderSession& session, const QString& musicFolder, QWidget* parent = nullptr);
+    AlarmWindow(AppContext& ctx, ReminderSession& session, QWidget* parent = nullptr);
 
     void addAlarm();
     void deleteAlarm();
@@ -51,9 +50,8 @@ private:
     void stopPreview();
     QWidget* fieldWidget(AlarmField field) const;
 
-    Ui& m_ui;
+    AppContext& m_ctx;
     ReminderSession& m_session;
-    QString m_musicFolder;
     QTreeWidget* m_list = nullptr;
     QComboBox* m_kind = nullptr;
     QFrame* m_timeFrame = nullptr;

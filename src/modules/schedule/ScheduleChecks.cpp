@@ -1,5 +1,6 @@
 #include "modules/schedule/ScheduleChecks.h"
 
+#include "data/Text.h"
 #include "data/TextCodec.h"
 
 namespace bramblet {
@@ -12,8 +13,8 @@ const std::array<const char*, kCategoryCount> kCategoryNames = {"安排", "安�
 namespace {
 
 using F = ScheduleField;
-constexpr auto W = NoticeIcon::Warning;
-constexpr auto I = NoticeIcon::Information;
+constexpr auto W = MsgIcon::Warning;
+constexpr auto I = MsgIcon::Information;
 constexpr const char* kError = "错误";
 constexpr const char* kHint = "提示";
 
@@ -40,10 +41,6 @@ constexpr std::array<F, 3> kStartFields = {F::StartYear, F::StartMonth, F::Start
 constexpr std::array<F, 3> kEndFields = {F::EndYear, F::EndMonth, F::EndDay};
 constexpr std::array<F, 4> kMessageFields = {F::Message1, F::Message2, F::Message3, F::Message4};
 
-bool blank(std::string_view text) {
-    return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 bool within(const std::string& text, long long low, long long high) {
     const auto value = plainInteger(text);
     return value && *value >= low && *value <= high;
@@ -54,11 +51,11 @@ bool dayOfMonthParam(const std::string& text) {
     return within(text, -31, 31) && *plainInteger(text) != 0;
 }
 
-ScheduleRefusal refuse(const char* text, NoticeIcon icon, const char* title, std::optional<F> focus) {
+ScheduleRefusal refuse(const char* text, MsgIcon icon, const char* title, std::optional<F> focus) {
     return {text, icon, title, focus};
 }
 
-ScheduleCheck refusedWith(const char* text, NoticeIcon icon, const char* title, std::optional<F> focus) {
+ScheduleCheck refusedWith(const char* text, MsgIcon icon, const char* title, std::optional<F> focus) {
     return {refuse(text, icon, title, focus)};
 }
 
@@ -73,7 +70,7 @@ std::optional<ScheduleRefusal> checkRule(const ScheduleInput& in, const calendar
     switch (in.ruleIndex) {
     case 0: {
         // A one-off date: a real date, from today on, up to 9999.
-        const NoticeIcon icon = command == ScheduleCommand::Add ? W : I;
+        const MsgIcon icon = command == ScheduleCommand::Add ? W : I;
         constexpr const char* kFuture = "请输入正确的日期(安排日期必须在现行时间以后)！";
         const auto y = plainInteger(p[0]), m = plainInteger(p[1]), d = plainInteger(p[2]);
         if (!y || !m || !d)
@@ -138,7 +135,7 @@ std::optional<ScheduleRefusal> checkReminders(const ScheduleInput& in) {
         const ReminderInput& r = in.reminders[i];
         if (!r.ticked)
             continue;
-        if (blank(r.message) && blank(r.music))
+        if (rules::isBlank(r.message) && rules::isBlank(r.music))
             return refuse(kEmpty[i], I, kHint, kMessageFields[i]);
         if (i >= 2) {
             if (!within(r.hour, 0, 23))
@@ -218,7 +215,7 @@ ScheduleCheck checkSchedule(const ScheduleInput& given, const calendar::Calendar
         }
     }
 
-    if (textEnabled(in.categoryIndex) && blank(in.text))
+    if (textEnabled(in.categoryIndex) && rules::isBlank(in.text))
         return refusedWith("请输入安排内容！", W, kError, F::Text);
     if (auto refusal = checkRule(in, today, command))
         return {*refusal};

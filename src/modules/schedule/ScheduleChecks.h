@@ -4,6 +4,7 @@
 // A passed check gives the record to store, the validity range filled in.
 
 #include "calendar/CalendarDate.h"
+#include "data/Refusal.h"
 #include "modules/schedule/ScheduleRecords.h"
 
 #include <array>
@@ -40,15 +41,7 @@ enum class ScheduleField {
     List,
 };
 
-enum class NoticeIcon { Warning, Information };
-
-/// What a refused command tells the user.
-struct ScheduleRefusal {
-    const char* text = "";
-    NoticeIcon icon = NoticeIcon::Warning;
-    const char* title = "";
-    std::optional<ScheduleField> focus;
-};
+using ScheduleRefusal = Refusal<ScheduleField>;
 
 inline constexpr int kRuleCount = 9;
 inline constexpr int kCategoryCount = 3;

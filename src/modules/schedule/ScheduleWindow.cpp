@@ -1,9 +1,11 @@
 #include "modules/schedule/ScheduleWindow.h"
 
-#include "app/toolkit/Ui.h"
+#include "data/Clock.h"
 #include "data/TextCodec.h"
+#include "host/AppContext.h"
 #include "modules/schedule/AlarmWindow.h"
 #include "modules/schedule/IcsExport.h"
+#include "ui/Ui.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -55,17 +57,10 @@ QPushButton* button(QWidget* parent, const QString& caption, const QString& name
     return b;
 }
 
-MsgIcon iconOf(NoticeIcon icon) {
-    return icon == NoticeIcon::Warning ? MsgIcon::Warning : MsgIcon::Information;
-}
-
 } // namespace
 
-ScheduleWindow::ScheduleWindow(Ui& ui, Database& db, calendar::CalendarMarkLists& marks,
-                               std::function<calendar::CalendarDate()> today, const QString& musicFolder,
-                               QWidget* parent)
-    : QWidget(parent), m_ui(ui), m_marks(marks), m_rules(db, marks), m_today(std::move(today)),
-      m_musicFolder(musicFolder) {
+ScheduleWindow::ScheduleWindow(AppContext& ctx, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_rules(ctx.db, ctx.settings.marks) {
     setObjectName(QStringLiteral("日程安排与提醒"));
     setWindowTitle(QStringLiteral("日程安排与提醒"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -228,8 +223,18 @@ ScheduleWindow::ScheduleWindow(Ui& ui, Database& db, calendar::CalendarMarkLists
         }
     });
 
+    connect(&m_ctx.events, &HostEvents::settingsReloaded, this, &ScheduleWindow::reload);
     fillList();
     resetEditor();
+}
+
+calendar::CalendarDate ScheduleWindow::today() const {
+    const LocalDateTime now = clock().now();
+    return {now.year, now.month, now.day};
+}
+
+void ScheduleWindow::changed() {
+    emit m_ctx.events.marksChanged(MarkKind::Schedules);
 }
 
 void ScheduleWindow::reload() {
@@ -376,8 +381,11 @@ void ScheduleWindow::reminderTicked(int index, bool ticked) {
 }
 
 void ScheduleWindow::chooseMusic(int index) {
-    const auto path =
-        m_ui.openFile({QStringLiteral("选择音乐"), QString::fromUtf8(kMusicFilter), m_musicFolder, {}}, this);
+    const auto path = m_ctx.ui.openFile({QStringLiteral("选择音乐"),
+                                         QString::fromUtf8(kMusicFilter),
+                                         QString::fromStdString(m_ctx.paths.home),
+                                         {}},
+                                        this);
     if (path)
         m_reminders[static_cast<size_t>(index)].music->setText(*path);
 }
@@ -460,8 +468,7 @@ QWidget* ScheduleWindow::fieldWidget(ScheduleField field) const {
 }
 
 void ScheduleWindow::refuse(const ScheduleRefusal& refusal) {
-    m_ui.message(QString::fromUtf8(refusal.text), QString::fromUtf8(refusal.title), iconOf(refusal.icon),
-                 this);
+    tell(m_ctx.ui, refusal, this);
     if (refusal.focus) {
         if (QWidget* w = fieldWidget(*refusal.focus))
             w->setFocus();
@@ -469,49 +476,49 @@ void ScheduleWindow::refuse(const ScheduleRefusal& refusal) {
 }
 
 void ScheduleWindow::addSchedule() {
-    const Schedules::Result result = m_rules.add(input(), m_today());
+    const Schedules::Result result = m_rules.add(input(), today());
     fillStart(result.startFill);
     if (result.refusal)
         return refuse(*result.refusal);
     if (result.failed)
-        return m_ui.warn(QString::fromUtf8(kScheduleWriteFailed), QStringLiteral("错误"), this);
+        return m_ctx.ui.warn(QString::fromUtf8(kDatabaseWriteFailed), QString::fromUtf8(kErrorTitle), this);
     m_list->addTopLevelItem(new QTreeWidgetItem);
     setRowTexts(result.row);
     QTreeWidgetItem* item = m_list->topLevelItem(result.row);
     m_list->setCurrentItem(item);
     m_list->scrollToItem(item);
     m_list->setFocus();
-    emit marksChanged();
-    m_ui.info(QStringLiteral("添加成功！"), {}, this);
+    changed();
+    m_ctx.ui.info(QStringLiteral("添加成功！"), {}, this);
 }
 
 void ScheduleWindow::changeSchedule() {
-    const Schedules::Result result = m_rules.change(selectedRow(), input(), m_today());
+    const Schedules::Result result = m_rules.change(selectedRow(), input(), today());
     fillStart(result.startFill);
     if (result.refusal)
         return refuse(*result.refusal);
     if (result.failed)
-        return m_ui.warn(QString::fromUtf8(kScheduleWriteFailed), QStringLiteral("错误"), this);
+        return m_ctx.ui.warn(QString::fromUtf8(kDatabaseWriteFailed), QString::fromUtf8(kErrorTitle), this);
     setRowTexts(result.row);
     showRecord(m_rules.rows()[static_cast<size_t>(result.row)]);
-    emit marksChanged();
-    m_ui.info(QStringLiteral("修改成功！"), {}, this);
+    changed();
+    m_ctx.ui.info(QStringLiteral("修改成功！"), {}, this);
 }
 
 void ScheduleWindow::deleteSchedule() {
     const int row = selectedRow();
     if (auto refusal = m_rules.checkRemove(row)) {
         refuse(*refusal);
-    } else if (m_ui.ask(QStringLiteral("你真的要删除当前日程安排吗？"), QStringLiteral("删除"),
-                        MsgIcon::Warning, this)) {
+    } else if (m_ctx.ui.ask(QStringLiteral("你真的要删除当前日程安排吗？"), QStringLiteral("删除"),
+                            MsgIcon::Warning, this)) {
         if (!m_rules.remove(row)) {
-            m_ui.warn(QString::fromUtf8(kScheduleWriteFailed), QStringLiteral("错误"), this);
+            m_ctx.ui.warn(QString::fromUtf8(kDatabaseWriteFailed), QString::fromUtf8(kErrorTitle), this);
         } else {
             delete m_list->takeTopLevelItem(row);
             m_list->clearSelection();
             resetEditor();
-            emit marksChanged();
-            m_ui.info(QStringLiteral("删除成功！"), {}, this);
+            changed();
+            m_ctx.ui.info(QStringLiteral("删除成功！"), {}, this);
         }
     }
     m_list->setFocus();
@@ -520,47 +527,49 @@ void ScheduleWindow::deleteSchedule() {
 void ScheduleWindow::clearSchedules() {
     if (auto refusal = m_rules.checkClear())
         return refuse(*refusal);
-    if (!m_ui.ask(QStringLiteral("你真的要清空所有日程安排吗？"), QStringLiteral("删除"), MsgIcon::Warning,
-                  this))
+    if (!m_ctx.ui.ask(QStringLiteral("你真的要清空所有日程安排吗？"), QStringLiteral("删除"),
+                      MsgIcon::Warning, this))
         return;
     if (!m_rules.clear())
-        return m_ui.warn(QString::fromUtf8(kScheduleWriteFailed), QStringLiteral("错误"), this);
+        return m_ctx.ui.warn(QString::fromUtf8(kDatabaseWriteFailed), QString::fromUtf8(kErrorTitle), this);
     m_list->clear();
     resetEditor();
-    emit marksChanged();
-    m_ui.info(QStringLiteral("清空成功！"), {}, this);
+    changed();
+    m_ctx.ui.info(QStringLiteral("清空成功！"), {}, this);
 }
 
 void ScheduleWindow::exportCalendar() {
     const QString title = QStringLiteral("导出日历");
-    const auto path = m_ui.saveFile({title, QStringLiteral("iCalendar 日历文件(*.ics)|*.ics|"),
-                                     QDir::homePath(), QStringLiteral("Bramblet日程安排.ics")},
-                                    this);
+    const auto path = m_ctx.ui.saveFile({title, QStringLiteral("iCalendar 日历文件(*.ics)|*.ics|"),
+                                         QDir::homePath(), QStringLiteral("Bramblet日程安排.ics")},
+                                        this);
     if (!path)
         return;
     const auto years =
-        m_ui.input(QStringLiteral("农历安排与农历纪念日写出多少年（1～%1）：").arg(kMostIcsYears), title,
-                   false, QString::number(kDefaultIcsYears), this);
+        m_ctx.ui.input(QStringLiteral("农历安排与农历纪念日写出多少年（1～%1）：").arg(kMostIcsYears), title,
+                       false, QString::number(kDefaultIcsYears), this);
     if (!years)
         return;
     const auto count = plainInteger(years->toStdString());
     if (!count || *count < 1 || *count > kMostIcsYears)
-        return m_ui.warn(QStringLiteral("请输入正确的年数！"), QStringLiteral("错误"), this);
+        return m_ctx.ui.warn(QStringLiteral("请输入正确的年数！"), QStringLiteral("错误"), this);
     QString file = *path;
     if (!file.endsWith(QStringLiteral(".ics"), Qt::CaseInsensitive))
         file += QStringLiteral(".ics");
-    const bool written = writeCalendarIcs(file.toStdString(), m_rules.rows(), m_marks.anniversaries,
-                                          {m_today(), static_cast<int>(*count), std::time(nullptr)});
+    const bool written =
+        writeCalendarIcs(file.toStdString(), m_rules.rows(), m_ctx.settings.marks.anniversaries,
+                         {today(), static_cast<int>(*count), std::time(nullptr)});
     if (written)
-        m_ui.info(QStringLiteral("导出成功！"), title, this);
+        m_ctx.ui.info(QStringLiteral("导出成功！"), title, this);
     else
-        m_ui.warn(QStringLiteral("导出失败！"), title, this);
+        m_ctx.ui.warn(QStringLiteral("导出失败！"), title, this);
 }
 
 void ScheduleWindow::closeEvent(QCloseEvent* event) {
-    hide();
-    emit closing();
     QWidget::closeEvent(event);
+    hide(); // no longer counted among the open module windows
+    emit closing();
+    m_ctx.services.relockIfIdle(this);
 }
 
 bool ScheduleWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -5,11 +5,9 @@
 
 #include "modules/schedule/Schedules.h"
 
-#include <QString>
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,16 +20,12 @@ class QTreeWidget;
 
 namespace bramblet {
 
-class Ui;
+struct AppContext;
 
 class ScheduleWindow : public QWidget {
     Q_OBJECT
 public:
-    /// `today` gives the date the checks and the default range use; `musicFolder` is where the
-    /// music dialog starts.
-    ScheduleWindow(Ui& ui, Database& db, calendar::CalendarMarkLists& marks,
-                   std::function<calendar::CalendarDate()> today, const QString& musicFolder,
-                   QWidget* parent = nullptr);
+    explicit ScheduleWindow(AppContext& ctx, QWidget* parent = nullptr);
 
     void addSchedule();
     void changeSchedule();
@@ -44,9 +38,7 @@ public:
     const Schedules& schedules() const { return m_rules; }
 
 signals:
-    /// A schedule was added, changed or deleted: the mark lists follow the table.
-    void marksChanged();
-    /// The window is closing (it has hidden itself).
+    /// The window is closing (it has hidden itself): today's reminders are worked out again.
     void closing();
 
 protected:
@@ -78,11 +70,11 @@ private:
     void refuse(const ScheduleRefusal& refusal);
     QWidget* fieldWidget(ScheduleField field) const;
 
-    Ui& m_ui;
-    calendar::CalendarMarkLists& m_marks;
+    calendar::CalendarDate today() const;
+    void changed();
+
+    AppContext& m_ctx;
     Schedules m_rules;
-    std::function<calendar::CalendarDate()> m_today;
-    QString m_musicFolder;
     QTreeWidget* m_list = nullptr;
     QComboBox* m_category = nullptr;
     QComboBox* m_rule = nullptr;

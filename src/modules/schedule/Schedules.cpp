@@ -51,7 +51,7 @@ std::string updateStatement(std::int64_t id) {
 }
 
 ScheduleRefusal listRefusal(const char* text) {
-    return {text, NoticeIcon::Warning, "错误", ScheduleField::List};
+    return {text, MsgIcon::Warning, kErrorTitle, ScheduleField::List};
 }
 
 } // namespace

@@ -139,7 +139,7 @@ ScheduleInput reminding(int category = 1) {
 
 struct Expect {
     const char* text;
-    NoticeIcon icon;
+    MsgIcon icon;
     const char* title;
     std::optional<ScheduleField> focus;
 };
@@ -164,8 +164,8 @@ ScheduleCheck expectPassed(const ScheduleInput& in, ScheduleCommand command = Sc
 
 TEST(ScheduleChecks, EveryCheckInItsOrder) {
     using F = ScheduleField;
-    constexpr auto W = NoticeIcon::Warning;
-    constexpr auto I = NoticeIcon::Information;
+    constexpr auto W = MsgIcon::Warning;
+    constexpr auto I = MsgIcon::Information;
     struct Case {
         std::function<void(ScheduleInput&)> change;
         Expect expect;
@@ -219,14 +219,14 @@ TEST(ScheduleChecks, EveryCheckInItsOrder) {
 
 TEST(ScheduleChecks, ReminderChecksInTheirOrder) {
     using F = ScheduleField;
-    constexpr auto I = NoticeIcon::Information;
+    constexpr auto I = MsgIcon::Information;
     struct Case {
         std::function<void(ScheduleInput&)> change;
         Expect expect;
     };
     // clang-format off
     const Case cases[] = {
-        {[](ScheduleInput& in) { in.reminders[0].ticked = false; }, {"请设置提醒内容！", NoticeIcon::Warning, "错误", F::Reminder1}},
+        {[](ScheduleInput& in) { in.reminders[0].ticked = false; }, {"请设置提醒内容！", MsgIcon::Warning, "错误", F::Reminder1}},
         {[](ScheduleInput& in) { in.reminders[0].message = ""; }, {"请输入软件启动时的提示信息或提醒音乐！", I, "提示", F::Message1}},
         {[](ScheduleInput& in) { in.reminders[1] = {true, "", "", "", ""}; }, {"请输入提示区图标闪动时的提示信息或提醒音乐！", I, "提示", F::Message2}},
         {[](ScheduleInput& in) { in.reminders[2] = {true, "", "", "8", "5"}; }, {"请输入指定时间1的提示信息或提醒音乐！", I, "提示", F::Message3}},
@@ -238,7 +238,7 @@ TEST(ScheduleChecks, ReminderChecksInTheirOrder) {
         {[](ScheduleInput& in) { in.reminders[3] = {true, "", "", "8", "5"}; }, {"请输入指定时间2的提示信息或提醒音乐！", I, "提示", F::Message4}},
         {[](ScheduleInput& in) { in.reminders[3] = {true, "", "a.mp3", "x", "5"}; }, {"请输入指定时间2的正确时间！", I, "提示", F::Hour4}},
         {[](ScheduleInput& in) { in.reminders[2] = {true, "m", "", "8", "05"}; in.reminders[3] = {true, "m", "", "8", "05"}; },
-         {"指定时间1与指定时间2的时间不要设置相同！", NoticeIcon::Warning, "", F::Hour4}},
+         {"指定时间1与指定时间2的时间不要设置相同！", MsgIcon::Warning, "", F::Hour4}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -257,18 +257,18 @@ TEST(ScheduleChecks, ReminderChecksInTheirOrder) {
 
 TEST(ScheduleChecks, ChangeRefusesWithoutASelectionAndWarnsLessAboutDates) {
     ScheduleInput in = weekly();
-    expectRefusal(in, {"请选择你要修改的日期！", NoticeIcon::Information, "错误", ScheduleField::List},
+    expectRefusal(in, {"请选择你要修改的日期！", MsgIcon::Information, "错误", ScheduleField::List},
                   ScheduleCommand::Change, false);
     in.categoryIndex = -1;
-    expectRefusal(in, {"请选择安排与提醒类别！", NoticeIcon::Warning, "错误", ScheduleField::Category},
+    expectRefusal(in, {"请选择安排与提醒类别！", MsgIcon::Warning, "错误", ScheduleField::Category},
                   ScheduleCommand::Change, false);
     in = weekly();
     in.ruleIndex = 0;
     in.params = {"2024", "5", "14"};
-    expectRefusal(in,
-                  {"请输入正确的日期(安排日期必须在现行时间以后)！", NoticeIcon::Information, "",
-                   ScheduleField::Param1},
-                  ScheduleCommand::Change);
+    expectRefusal(
+        in,
+        {"请输入正确的日期(安排日期必须在现行时间以后)！", MsgIcon::Information, "", ScheduleField::Param1},
+        ScheduleCommand::Change);
 }
 
 TEST(ScheduleChecks, RangeTakesItsDefaultsAndFillsTheEnabledStartBoxes) {

@@ -86,7 +86,9 @@ private slots:
     void freshHomeStartsWithANewScrambledDataFile() {
         QStringList order;
         auto app = std::make_unique<Application>(*m_ui, options());
-        // The reminder pass runs on the open data file, once the settings are loaded.
+        // The reminder pass runs on the open data file, once the settings are loaded (a stand-in
+        // for the schedule module's pass).
+        app->context().services.reminderStartupPass.withdraw();
         app->context().services.reminderStartupPass.provide([&] {
             order << "reminderStartupPass";
             QVERIFY(app->context().db.isOpen());
@@ -397,6 +399,7 @@ private slots:
     void exitAsksOnlyWhileAnAlarmRuns() {
         auto app = start();
         bool running = true;
+        app->context().services.hasRunningAlarm.withdraw(); // a stand-in for the alarms
         app->context().services.hasRunningAlarm.provide([&] { return running; });
         m_ui->answerAsk(false);
         app->requestExit();
@@ -408,6 +411,7 @@ private slots:
         QVERIFY(app->hasEnded());
 
         auto second = start();
+        second->context().services.hasRunningAlarm.withdraw();
         second->context().services.hasRunningAlarm.provide([&] { return running; });
         QSignalSpy ended(second.get(), &Application::ended);
         second->panel().window()->close(); // the window system's close request

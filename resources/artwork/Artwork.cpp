@@ -132,6 +132,12 @@ QString treeIconPath(const QString& name) {
     return QStringLiteral(":/icons/tree/tree-%1.svg").arg(name);
 }
 
+QString groupIconPath(int number) {
+    if (number < 0 || number >= kGroupIconCount)
+        number = 0;
+    return QStringLiteral(":/icons/tree/group-%1.svg").arg(number, 2, 10, QLatin1Char('0'));
+}
+
 ClockFace clockFace(int style) {
     const QString prefix = style == 2 ? QStringLiteral(":/clock/style2-") : QStringLiteral(":/clock/style1-");
     ClockFace face;

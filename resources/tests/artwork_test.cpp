@@ -178,6 +178,9 @@ private slots:
                                       artwork::treeIconPath(QStringLiteral("year"))};
         for (const QString& path : named)
             QVERIFY2(QFile::exists(path), qPrintable(path));
+        for (int number = 0; number < artwork::kGroupIconCount; ++number)
+            QVERIFY2(QFile::exists(artwork::groupIconPath(number)), qPrintable(artwork::groupIconPath(number)));
+        QCOMPARE(artwork::groupIconPath(23), artwork::groupIconPath(0));
         for (auto phase : {artwork::MoonPhase::New, artwork::MoonPhase::FirstQuarter,
                            artwork::MoonPhase::Full, artwork::MoonPhase::LastQuarter})
             QVERIFY(QFile::exists(artwork::moonPhasePath(phase)));

@@ -77,9 +77,9 @@ private slots:
         QCOMPARE(labelText(w, "天气标签2"), u("多云转阴"));
         QCOMPARE(labelText(w, "风向标签2"), u("东北风3-4级转微风"));
         QVERIFY(!child<QLabel>(w, "天气图片框1")->pixmap().isNull());
-        QVERIFY(child<QLabel>(w, "天气图片框2")->isHidden()) << "two equal icons are one";
+        QVERIFY2(child<QLabel>(w, "天气图片框2")->isHidden(), "two equal icons are one");
         QVERIFY(child<QLabel>(w, "天气图片框4")->isVisible());
-        QVERIFY(child<QLabel>(w, "天气图片框6")->pixmap().isNull()) << "a.gif: the blank icon";
+        QVERIFY2(child<QLabel>(w, "天气图片框6")->pixmap().isNull(), "a.gif: the blank icon");
         QVERIFY(child<QPushButton>(w, "查看天气按钮")->isEnabled());
         w->close();
         QTRY_VERIFY(!w);
@@ -99,7 +99,7 @@ private slots:
         net::writeWeatherCache(net::weatherCacheFile(home), 1, 0, net::Forecast{{net::DayForecast{u("12月7日")}}, u("x")});
         auto* w = new WeatherWindow(f.ctx, net::NetSettings::defaults());
         w->show();
-        QVERIFY(labelText(w, "日期标签1").isEmpty()) << "a cache of another region is ignored";
+        QVERIFY2(labelText(w, "日期标签1").isEmpty(), "a cache of another region is ignored");
         auto* province = child<QComboBox>(w, "省名组合框");
         province->setFocus();
         for (int i = 13; i < 20; ++i)
@@ -125,7 +125,7 @@ private slots:
         w->session().setMonotonicClock([&now] { return now; });
         w->show();
         QTest::mouseClick(child<QPushButton>(w, "查看天气按钮"), Qt::LeftButton);
-        QTRY_COMPARE(service.requests().size(), 1);
+        QTRY_VERIFY(!service.requests().isEmpty() && test::requestLine(service.requests().last()).contains("getWeather"));
         w->close();
         QVERIFY(w && w->isHidden());
         now += 10001;

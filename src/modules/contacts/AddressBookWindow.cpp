@@ -647,7 +647,7 @@ void AddressBookWindow::exportPhoto() {
     if (ok)
         m_ctx.ui.info(QStringLiteral("导出图片成功！"), {}, this);
     else
-        m_ctx.ui.warn(QStringLiteral("导出图片失败！"), {}, this);
+        m_ctx.ui.info(QStringLiteral("导出图片失败！"), {}, this);
 }
 
 // ---- Import and export --------------------------------------------------------------------

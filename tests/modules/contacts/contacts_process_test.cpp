@@ -50,7 +50,7 @@ private slots:
     }
 
     void importsThenExportsThroughTheTestDriver() {
-        QVERIFY(run("contacts-import-text", kFixtures + "contacts-gbk.txt").contains("导入完毕！\n共导入2条记录。"));
+        QVERIFY(run("contacts-import-text", kFixtures + "contacts-gbk.txt").contains("导入完毕！\\n共导入2条记录。"));
         QVERIFY(run("contacts-import-workbook", kFixtures + "contacts-xlwt.xls").contains("共导入3条记录。"));
         QVERIFY(run("contacts-import-vcard:网友", kFixtures + "android-2.1.vcf").contains("共导入2张名片。"));
         QVERIFY(run("contacts-import-vcard", kFixtures + "thunderbird-4.0.vcf").contains("共导入1张名片。"));

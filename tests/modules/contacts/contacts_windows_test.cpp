@@ -80,6 +80,7 @@ class ContactsWindowsTest : public QObject {
     void chooseGroup(const QString& caption) {
         for (QTreeWidgetItem* item : tree()->allNodes()) {
             if (item->text(0) == caption) {
+                tree()->scrollToItem(item); // opens a closed parent
                 QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualItemRect(item).center());
                 QCOMPARE(tree()->currentItem(), item);
                 return;
@@ -98,10 +99,22 @@ class ContactsWindowsTest : public QObject {
         }
         QFAIL(qPrintable("no row " + name));
     }
+    // The tree's open caption editor (a new one when `previous` was closed).
+    QLineEdit* captionEditor(QLineEdit* previous = nullptr) {
+        for (auto* line : tree()->viewport()->findChildren<QLineEdit*>()) {
+            if (line != previous && line->isVisible())
+                return line;
+        }
+        return nullptr;
+    }
     // The open 通讯簿管理.
     AddressBookDialog* dialog() {
-        auto* d = window().findChild<AddressBookDialog*>();
-        return d && d->isVisible() ? d : nullptr;
+        // A closed dialog lingers until its deferred deletion; the visible one is the open one.
+        for (auto* d : window().findChildren<AddressBookDialog*>()) {
+            if (d->isVisible())
+                return d;
+        }
+        return nullptr;
     }
     template <typename W> W* in(const char* name) { return dialog()->findChild<W*>(QString::fromUtf8(name)); }
     void confirm() { QTest::mouseClick(in<QPushButton>("确定"), Qt::LeftButton); }
@@ -111,8 +124,11 @@ class ContactsWindowsTest : public QObject {
     }
     void type(QWidget* box, const QString& text) {
         box->setFocus();
-        if (auto* line = qobject_cast<QLineEdit*>(box))
+        if (auto* line = qobject_cast<QLineEdit*>(box)) {
             line->selectAll();
+            if (text.isEmpty())
+                QTest::keyClick(line, Qt::Key_Backspace);
+        }
         test::typeText(box, text);
     }
     void addGroupNamed(const char* menu, const QString& name) {
@@ -196,14 +212,14 @@ private slots:
         chooseGroup("网友");
         run("重命名");
         QLineEdit* editor = nullptr;
-        QTRY_VERIFY((editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())));
+        QTRY_VERIFY((editor = captionEditor()));
         editor->selectAll();
         test::typeText(editor, "其他");
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(ui().last()->text == "该分组名称已经存在！");
         expectLast("该分组名称已经存在！", {}, MsgIcon::Warning);
         QCOMPARE(tree()->currentItem()->text(0), QString("网友"));
-        QTRY_VERIFY((editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) && editor->isVisible());
+        QTRY_VERIFY((editor = captionEditor(editor)));
         editor->selectAll();
         test::typeText(editor, "网上朋友");
         QTest::keyClick(editor, Qt::Key_Return);
@@ -383,8 +399,7 @@ private slots:
         QCOMPARE(names(), QStringList{"王五"});
         click("添加记录");
         expectLast("请不要在搜索里面添加！");
-        chooseGroup("大学");
-        chooseGroup("全部记录");
+        chooseGroup("其他");
         field->setCurrentIndex(0);
         type(window().findChild<QLineEdit*>("搜索编辑框"), "赵");
         QTest::mouseClick(window().findChild<QPushButton*>("搜索"), Qt::LeftButton);
@@ -486,6 +501,7 @@ private slots:
         ui().answerPath(kFixtures + "ios-3.0.vcf");
         run("从vCard名片文件导入");
         QVERIFY(ui().last()->text.startsWith("导入完毕！\n共导入1张名片。"));
+        chooseGroup("网友");
         QCOMPARE(names(), QStringList{"李四"}); // no group in the card: the chosen one
         ui().answerPath(kFixtures + "photo.png");
         run("从电子表格文件导入");
@@ -502,7 +518,7 @@ private slots:
         expectLast("导出成功！");
         QCOMPARE(exchange::readWorkbook(path("同学.xlsx").toStdString()).records().size(), size_t(4));
         ui().answerPath(path("同学.vcf"));
-        run("本组记录导出到vCard名片文件（4.0）");
+        run("本组记录导出到vCard名片文件4");
         expectLast("导出成功！");
         QVERIFY(QFile(path("同学.vcf")).size() > 0);
         ui().answerPath(path("no-such-folder/x.txt"));

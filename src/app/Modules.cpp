@@ -2,6 +2,7 @@
 
 #include "modules/anniversaries/AnniversariesModule.h"
 #include "modules/contacts/ContactsModule.h"
+#include "modules/net/NetModule.h"
 #include "modules/notes/NotesModule.h"
 #include "modules/perpetual/PerpetualModule.h"
 
@@ -14,6 +15,7 @@ void installModules(AppContext& ctx) {
     installNotes(ctx);
     installAnniversaries(ctx);
     installContacts(ctx);
+    installNet(ctx);
 }
 
 } // namespace bramblet

@@ -5,6 +5,7 @@
 #include "modules/net/NetModule.h"
 #include "modules/notes/NotesModule.h"
 #include "modules/perpetual/PerpetualModule.h"
+#include "modules/schedule/ScheduleModule.h"
 
 namespace bramblet {
 
@@ -15,6 +16,7 @@ void installModules(AppContext& ctx) {
     installNotes(ctx);
     installAnniversaries(ctx);
     installContacts(ctx);
+    installSchedule(ctx);
     installNet(ctx);
 }
 

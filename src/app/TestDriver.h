@@ -21,6 +21,12 @@
 //   show-calendar:YEAR:MONTH:DAY[:notes]
 //                               opens the calendar window on that day (astronomical year)
 //                               and page, prints "CALENDAR-SHOWN" and keeps running.
+//   export-ics:PATH[:YEARS]     writes the schedules and anniversaries as an iCalendar file
+//                               (lunar days for YEARS years, default 10) and prints
+//                               "EXPORT-OK" or "EXPORT-FAILED".
+//   show-schedules[:ROW]        opens 日程安排与提醒 with row ROW chosen, prints
+//                               "SCHEDULES-SHOWN" and keeps running.
+//   show-alarms                 opens 闹钟定时, prints "ALARMS-SHOWN" and keeps running.
 //   contacts-import-text | contacts-import-workbook | contacts-import-vcard[:GROUP[:SUBGROUP]]
 //                               the address book's imports of the file BRAMBLET_TEST_PATH names
 //                               (cards without a group go into GROUP); the result is the

@@ -23,7 +23,8 @@ SHOTS="panel_daily panel_manage panel_style0 panel_style1 panel_style2 panel_sun
 calendar_today calendar_today_notes calendar_both_marks calendar_2000 calendar_1582 calendar_bc calendar_qin
 calendar_leap notes_browser notes_search notes_add notes_modify notes_quick anniversaries query_lucky
 query_notes query_compact net_weather net_time net_update schedules_lunar schedules_weekday
-reminder_startup reminder_tray_menu alarms_countdown"
+reminder_startup reminder_tray_menu alarms_countdown
+contacts contacts_manage contacts_search"
 
 # Re-run inside a virtual display with its own window manager.
 if [ -z "${BRAMBLET_SHOTS_DISPLAY:-}" ]; then
@@ -553,3 +554,47 @@ shot_alarms_countdown() {
 for shot in ${*:-$SHOTS}; do
     "shot_$shot"
 done
+
+# The address book (command 3) on the sample home: 同事 with 张伟 chosen, his details and photo.
+open_contacts() {
+    PROGRAM_ARGS="--test-command show-contacts:$1"
+    start_program "$NOTES_NOW"
+    PROGRAM_ARGS=""
+    place_window 通讯簿
+}
+
+shot_contacts() {
+    open_contacts 同事:张伟
+    park_pointer
+    save_window 通讯簿 contacts
+    stop_program
+}
+
+# 成员管理 → 修改记录: 通讯簿管理 filled from the chosen contact, photo included.
+shot_contacts_manage() {
+    open_contacts 同事:张伟
+    menu_key m m
+    save_window 修改记录 contacts-manage
+    stop_program
+}
+
+# A search of 邮箱 for "example.com": the label turns red, a hit's group becomes the bold one.
+shot_contacts_search() {
+    open_contacts 同事
+    id=$(window_id 通讯簿)
+    xdotool windowactivate --sync "$id"
+    xdotool key ctrl+a
+    sleep 0.3
+    # The search box has the focus after the window opens (its first text box); the combo
+    # comes first in the row, so choose the field with the keyboard there.
+    xdotool key shift+Tab
+    sleep 0.3
+    for _ in $(seq 12); do xdotool key Down; done
+    xdotool key Tab
+    type_text example.com
+    xdotool key Return
+    sleep 0.6
+    park_pointer
+    save_window 通讯簿 contacts-search
+    stop_program
+}

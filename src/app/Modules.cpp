@@ -1,6 +1,7 @@
 #include "app/Modules.h"
 
 #include "modules/anniversaries/AnniversariesModule.h"
+#include "modules/contacts/ContactsModule.h"
 #include "modules/net/NetModule.h"
 #include "modules/notes/NotesModule.h"
 #include "modules/perpetual/PerpetualModule.h"
@@ -14,6 +15,7 @@ void installModules(AppContext& ctx) {
     installPerpetual(ctx);
     installNotes(ctx);
     installAnniversaries(ctx);
+    installContacts(ctx);
     installSchedule(ctx);
     installNet(ctx);
 }

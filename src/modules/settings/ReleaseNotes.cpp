@@ -37,6 +37,26 @@ std::string trailerDate(std::string_view line) {
     return {};
 }
 
+std::string escapeHtml(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<Release> parseChangelog(std::string_view changelog) {
@@ -77,21 +97,21 @@ std::vector<std::string> dataAttributions() {
     };
 }
 
-std::string releaseNotesText(const std::vector<Release>& releases) {
-    std::string text;
+std::string releaseNotesHtml(const std::vector<Release>& releases) {
+    const auto list = [](const std::vector<std::string>& items) {
+        std::string html = "<ul>";
+        for (const std::string& item : items)
+            html += "<li>" + escapeHtml(item) + "</li>";
+        return html + "</ul>";
+    };
+    std::string html;
     for (const Release& release : releases) {
-        text += "V" + release.version;
+        html += "<p><b>V" + escapeHtml(release.version);
         if (!release.date.empty())
-            text += "（" + release.date + "）";
-        text += "\n";
-        for (const std::string& item : release.items)
-            text += "  · " + item + "\n";
-        text += "\n";
+            html += "（" + release.date + "）";
+        html += "</b></p>" + list(release.items);
     }
-    text += "数据来源\n";
-    for (const std::string& line : dataAttributions())
-        text += "  · " + line + "\n";
-    return text;
+    return html + "<p><b>数据来源</b></p>" + list(dataAttributions());
 }
 
 } // namespace bramblet::settings

@@ -22,8 +22,8 @@ std::vector<Release> parseChangelog(std::string_view changelog);
 /// The attributions of the built-in tables, one line each (the era table's licence first).
 std::vector<std::string> dataAttributions();
 
-/// What the release-notes box shows: each release with its date and changes, then
-/// "数据来源" and the attributions.
-std::string releaseNotesText(const std::vector<Release>& releases);
+/// What the release-notes box shows, as HTML: each release with its date and its changes as
+/// a list, then "数据来源" and the attributions.
+std::string releaseNotesHtml(const std::vector<Release>& releases);
 
 } // namespace bramblet::settings

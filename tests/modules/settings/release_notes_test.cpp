@@ -29,10 +29,10 @@ TEST(ReleaseNotes, ReadsEveryReleaseOfAChangelog) {
     };
     EXPECT_EQ(parseChangelog(changelog), expected);
 
-    const std::string text = releaseNotesText(expected);
-    EXPECT_EQ(text.rfind("V1.7（2027年2月1日）\n  · 新增：天气预报。\n", 0), 0u) << text;
-    EXPECT_NE(text.find("\n数据来源\n  · 年号数据部分取自法鼓文理学院"), std::string::npos);
-    EXPECT_NE(text.find("CC BY-SA 3.0"), std::string::npos) << "the era table's licence";
+    const std::string html = releaseNotesHtml({{"1.7", "2027年2月1日", {"a < b & c"}}});
+    EXPECT_EQ(html.rfind("<p><b>V1.7（2027年2月1日）</b></p><ul><li>a &lt; b &amp; c</li></ul>", 0), 0u) << html;
+    EXPECT_NE(html.find("<p><b>数据来源</b></p><ul><li>年号数据部分取自法鼓文理学院"), std::string::npos);
+    EXPECT_NE(html.find("CC BY-SA 3.0"), std::string::npos) << "the era table's licence";
 }
 
 TEST(ReleaseNotes, ThePackagesChangelogReadsWithADate) {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Regenerates Bramblet's derived artwork from the hand-written SVGs and the sound script:
-#   1. checks the SVGs against the house style (tools/artwork/lint.py);
+#   1. draws the weather icons (tools/artwork/weather_icons.py) and checks the SVGs against the
+#      house style (tools/artwork/lint.py);
 #   2. renders the application icon PNG set (resources/app/png/bramblet-N.png);
 #   3. synthesises the sounds (tools/make-sounds.py -> resources/sounds/*.wav);
 #   4. rewrites resources/bramblet.qrc from the files present;
@@ -15,6 +16,7 @@ TOOL=build/artwork-tool/render-artwork
 cmake -S tools/artwork -B build/artwork-tool -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/artwork-tool >/dev/null
 
+python3 tools/artwork/weather_icons.py resources/icons/weather
 python3 tools/artwork/lint.py resources
 
 # The small drawing is tuned for tray and menu sizes, the large one for everything bigger.

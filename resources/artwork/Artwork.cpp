@@ -122,8 +122,20 @@ QString toolbarIconPath(const QString& name) {
     return QStringLiteral(":/icons/toolbar/tb-%1.svg").arg(name);
 }
 
+QString weatherIconPath(int number) {
+    if (number < 0 || number > 31)
+        return {};
+    return QStringLiteral(":/icons/weather/weather-%1.svg").arg(number, 2, 10, QLatin1Char('0'));
+}
+
 QString treeIconPath(const QString& name) {
     return QStringLiteral(":/icons/tree/tree-%1.svg").arg(name);
+}
+
+QString groupIconPath(int number) {
+    if (number < 0 || number >= kGroupIconCount)
+        number = 0;
+    return QStringLiteral(":/icons/tree/group-%1.svg").arg(number, 2, 10, QLatin1Char('0'));
 }
 
 ClockFace clockFace(int style) {

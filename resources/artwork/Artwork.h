@@ -62,6 +62,13 @@ QString toolbarIconPath(const QString& name);
 /// Tree-view pictures (16 × 16): ":/icons/tree/tree-<name>.svg" for all, year, month, day, folder,
 /// record and key.
 QString treeIconPath(const QString& name);
+/// The group icons 0 to 22 that the tree tables store for a group (16 × 16):
+/// ":/icons/tree/group-NN.svg"; a number outside 0..22 gives icon 0.
+inline constexpr int kGroupIconCount = 23;
+QString groupIconPath(int number);
+/// Weather icons (32 × 32): ":/icons/weather/weather-NN.svg" for the weather service's icon
+/// numbers 0..31; the blank icon 32 (and any number outside the list) has no picture: "".
+QString weatherIconPath(int number);
 
 /// The pictures of one analogue panel display style. Face, hands and dot share one frame of
 /// `size` pixels; the pivot is the frame's centre, which is also the dial's centre. Draw the face,

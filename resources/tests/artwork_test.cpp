@@ -32,7 +32,7 @@ QStringList qrcFiles() {
 
 // Display size by folder and name, as the README documents them.
 QSize expectedSize(const QString& file) {
-    if (file.startsWith(QLatin1String("icons/commands/")))
+    if (file.startsWith(QLatin1String("icons/commands/")) || file.startsWith(QLatin1String("icons/weather/")))
         return {32, 32};
     if (file.startsWith(QLatin1String("icons/toolbar/")) || file.contains(QLatin1String("/padlock-")))
         return {24, 24};
@@ -178,9 +178,16 @@ private slots:
                                       artwork::treeIconPath(QStringLiteral("year"))};
         for (const QString& path : named)
             QVERIFY2(QFile::exists(path), qPrintable(path));
+        for (int number = 0; number < artwork::kGroupIconCount; ++number)
+            QVERIFY2(QFile::exists(artwork::groupIconPath(number)), qPrintable(artwork::groupIconPath(number)));
+        QCOMPARE(artwork::groupIconPath(23), artwork::groupIconPath(0));
         for (auto phase : {artwork::MoonPhase::New, artwork::MoonPhase::FirstQuarter,
                            artwork::MoonPhase::Full, artwork::MoonPhase::LastQuarter})
             QVERIFY(QFile::exists(artwork::moonPhasePath(phase)));
+        for (int n = 0; n <= 31; ++n)
+            QVERIFY2(QFile::exists(artwork::weatherIconPath(n)), qPrintable(QString::number(n)));
+        for (int blank : {-1, 32, 99})
+            QVERIFY(artwork::weatherIconPath(blank).isEmpty());
 
         for (int style : {1, 2}) {
             const artwork::ClockFace face = artwork::clockFace(style);

@@ -1,12 +1,13 @@
 #pragma once
 // The running program: start-up in its fixed order, the tray icon and menu, the hotkeys,
-// and the three ways out (requestExit, closeFromWindow, shutDown). Owns the AppContext
-// that every module receives.
+// and the three ways out (requestExit, closeFromWindow, shutDown). Owns the context that every
+// module receives, provides the shell's services and installs the modules (Modules.h).
 
-#include "app/AppContext.h"
 #include "app/Commands.h"
+#include "app/ShellContext.h"
 
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <functional>
@@ -28,6 +29,12 @@ class SingleInstance;
 /// texts, the program's icon on every window without one of its own (dialogs and message boxes
 /// included), and no quitting when the last window closes (the panel hides; only shutDown ends).
 void prepareQtApplication(QApplication& qapp);
+
+/// The Qt platform to ask for before the application is made: docking, the tray icon and the
+/// global hotkeys need X11, so a Wayland session that offers XWayland (DISPLAY set) runs the
+/// program on "xcb"; empty when the choice is left to Qt (an X11 session, or the user named a
+/// platform in QT_QPA_PLATFORM).
+QByteArray preferredPlatform(const QProcessEnvironment& environment);
 
 struct StartupOptions {
     /// The words after the program name, our own options removed ("/s", "del" path, ...).
@@ -58,8 +65,8 @@ public:
     Application(Ui& ui, StartupOptions options, QObject* parent = nullptr);
     ~Application() override;
 
-    AppContext& context() { return m_ctx; }
-    CommandRegistry& commands() { return m_commands; }
+    ShellContext& context() { return m_ctx; }
+    CommandRegistry& commands() { return m_ctx.commands; }
     PanelView& panel() { return *m_panel; }
     QMenu& trayMenu() { return *m_trayMenu; }
     QSystemTrayIcon& trayIcon() { return *m_tray; }
@@ -88,12 +95,12 @@ signals:
 
 private:
     void registerShellCommands();
+    void provideShellServices();
     void onHotkey(int id);
     bool endEarly();
 
     StartupOptions m_options;
-    AppContext m_ctx;
-    CommandRegistry m_commands;
+    ShellContext m_ctx;
     std::unique_ptr<PanelView> m_panel;
     std::unique_ptr<QMenu> m_trayMenu;
     QSystemTrayIcon* m_tray = nullptr;

@@ -2,11 +2,15 @@
 #include "app/Application.h"
 #include "app/Panel.h"
 #include "app/TestDriver.h"
-#include "app/toolkit/QtUi.h"
+#include "ui/QtUi.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
 
 int main(int argc, char* argv[]) {
+    if (const QByteArray platform = bramblet::preferredPlatform(QProcessEnvironment::systemEnvironment());
+        !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication qapp(argc, argv);
     bramblet::prepareQtApplication(qapp);
 

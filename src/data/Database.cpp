@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace bramblet {
 namespace {
@@ -260,6 +261,81 @@ RecordSet Database::query(std::string_view sql, const std::vector<SqlParam>& par
     rs.m_open = true;
     m_lastError.clear();
     return rs;
+}
+
+bool Database::forEachRow(std::string_view sql, const std::vector<SqlParam>& params,
+                          const std::function<void(const std::vector<Field>& row)>& onRow) {
+    if (!m_db)
+        return fail("数据库未打开");
+    Statement s;
+    if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &s.stmt, nullptr) != SQLITE_OK ||
+        !s.stmt)
+        return fail(sqlite3_errmsg(m_db));
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (bind(s.stmt, static_cast<int>(i) + 1, params[i]) != SQLITE_OK)
+            return fail(sqlite3_errmsg(m_db));
+    }
+    const int columns = sqlite3_column_count(s.stmt);
+    std::vector<Field> row(static_cast<size_t>(columns));
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c)
+            row[static_cast<size_t>(c)] = columnField(s.stmt, c);
+        onRow(row);
+    }
+    if (rc != SQLITE_DONE)
+        return fail(sqlite3_errmsg(m_db));
+    m_lastError.clear();
+    return true;
+}
+
+PreparedStatement Database::prepare(std::string_view sql) {
+    PreparedStatement prepared;
+    prepared.m_db = this;
+    if (!m_db) {
+        fail("数据库未打开");
+        return prepared;
+    }
+    if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &prepared.m_stmt, nullptr) !=
+        SQLITE_OK)
+        fail(sqlite3_errmsg(m_db));
+    return prepared;
+}
+
+PreparedStatement::~PreparedStatement() {
+    sqlite3_finalize(m_stmt);
+}
+
+PreparedStatement::PreparedStatement(PreparedStatement&& other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_stmt(std::exchange(other.m_stmt, nullptr)) {}
+
+PreparedStatement& PreparedStatement::operator=(PreparedStatement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_db = std::exchange(other.m_db, nullptr);
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+    }
+    return *this;
+}
+
+bool PreparedStatement::execute(const std::vector<SqlParam>& params) {
+    if (!m_stmt)
+        return m_db ? m_db->fail("语句无效") : false;
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (bind(m_stmt, static_cast<int>(i) + 1, params[i]) != SQLITE_OK)
+            return m_db->fail(sqlite3_errmsg(m_db->m_db));
+    }
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(m_stmt);
+    const bool ok = rc == SQLITE_DONE || m_db->fail(sqlite3_errmsg(m_db->m_db));
+    sqlite3_reset(m_stmt);
+    if (!ok)
+        return false;
+    m_db->m_lastError.clear();
+    return true;
 }
 
 std::int64_t Database::lastInsertId() const {

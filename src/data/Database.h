@@ -4,6 +4,7 @@
 // parameter. No Qt here: texts are UTF-8 std::string.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace bramblet {
 
@@ -78,6 +80,31 @@ private:
     std::ptrdiff_t m_row = -1;
 };
 
+class Database;
+
+/// A statement prepared once and run many times with other values (bulk imports), so the
+/// text is compiled once. It belongs to the Database that made it and must not outlive it.
+class PreparedStatement {
+public:
+    PreparedStatement() = default;
+    ~PreparedStatement();
+    PreparedStatement(PreparedStatement&& other) noexcept;
+    PreparedStatement& operator=(PreparedStatement&& other) noexcept;
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    /// False when the text did not compile.
+    bool isValid() const { return m_stmt != nullptr; }
+    /// Runs the statement with `params` bound to its "?" in order; false on failure
+    /// (the Database's lastError says why).
+    bool execute(const std::vector<SqlParam>& params);
+
+private:
+    friend class Database;
+    Database* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
 class Database {
 public:
     struct OpenOptions {
@@ -106,6 +133,12 @@ public:
     bool execute(std::string_view sql, const std::vector<SqlParam>& params = {});
     /// Runs a statement with one "?" bound to `bytes`; empty bytes bind NULL (clears).
     bool executeWithBytes(std::string_view sql, const Bytes& bytes);
+    /// Runs a query and hands each row to `onRow` as it is read, keeping none (sums over
+    /// large tables computed by the caller). False when the query failed.
+    bool forEachRow(std::string_view sql, const std::vector<SqlParam>& params,
+                    const std::function<void(const std::vector<Field>& row)>& onRow);
+    /// Compiles one statement that returns no rows for repeated execution.
+    PreparedStatement prepare(std::string_view sql);
     /// Runs a query; a failed query gives a closed, empty record set.
     RecordSet query(std::string_view sql, const std::vector<SqlParam>& params = {});
 
@@ -117,6 +150,7 @@ public:
     const std::string& fileName() const { return m_file; }
 
 private:
+    friend class PreparedStatement;
     bool fail(std::string message);
 
     sqlite3* m_db = nullptr;

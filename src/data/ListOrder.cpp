@@ -59,6 +59,35 @@ std::optional<double> timeFraction(std::string_view text, size_t pos) {
     return (*hour * 3600.0 + *minute * 60.0 + second) / 86400.0;
 }
 
+// The GBK bytes of every cell. One conversion for all of them: opening the converter once
+// per cell costs more than the conversion itself. GBK has no zero byte but NUL's own.
+std::vector<std::string> gbkKeys(const std::vector<std::string>& cells) {
+    std::vector<std::string> keys;
+    keys.reserve(cells.size());
+    const bool separable = std::none_of(
+        cells.begin(), cells.end(), [](const std::string& c) { return c.find('\0') != std::string::npos; });
+    if (!separable) {
+        for (const std::string& cell : cells)
+            keys.push_back(utf8ToGbk(cell));
+        return keys;
+    }
+    std::string joined;
+    for (const std::string& cell : cells) {
+        joined += cell;
+        joined += '\0';
+    }
+    const std::string all = utf8ToGbk(joined);
+    size_t start = 0;
+    for (size_t i = 0; i < all.size() && keys.size() < cells.size(); ++i) {
+        if (all[i] == '\0') {
+            keys.push_back(all.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    keys.resize(cells.size());
+    return keys;
+}
+
 } // namespace
 
 std::optional<double> dateTimeKey(std::string_view text) {
@@ -120,10 +149,7 @@ std::vector<std::size_t> sortListOrder(const std::vector<std::string>& cells, So
     };
     switch (kind) {
     case SortKind::Text: {
-        std::vector<std::string> keys;
-        keys.reserve(cells.size());
-        for (const std::string& cell : cells)
-            keys.push_back(utf8ToGbk(cell));
+        const std::vector<std::string> keys = gbkKeys(cells);
         sortBy(keys, [](const std::string& x, const std::string& y) { return x < y; });
         break;
     }

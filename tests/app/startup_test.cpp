@@ -1,19 +1,22 @@
 // Start-up and shutdown of the application object, in process with the scripted
 // toolkit: data file creation and refusal, the hand-off, the name check, the autostart
-// check, "/s", the hooks, the tray menu and the ways out.
+// check, "/s", the services, the tray menu and the ways out.
 
 #include "app/Application.h"
-#include "app/Autostart.h"
 #include "app/GlobalHotkeys.h"
 #include "app/LoginGate.h"
 #include "app/PanelView.h"
 #include "data/DataFile.h"
 #include "data/PasswordCipher.h"
 #include "data/ScrambleVfs.h"
+#include "modules/perpetual/CalendarWindow.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
 #include "support/UiExpect.h"
+#include "data/DesktopLaunchers.h"
+#include "ui/Autostart.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLocalServer>
 #include <QMenu>
@@ -69,6 +72,25 @@ class StartupTest : public QObject {
     }
 
 private slots:
+    void waylandSessionsRunThroughXWayland() {
+        const struct {
+            QStringList variables;
+            QByteArray platform;
+        } cases[] = {
+            {{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"}, "xcb"},
+            {{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:1"}, "xcb"},
+            {{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0"}, ""}, // no XWayland: Qt chooses
+            {{"XDG_SESSION_TYPE=x11", "DISPLAY=:0"}, ""},
+            {{"XDG_SESSION_TYPE=wayland", "DISPLAY=:0", "QT_QPA_PLATFORM=wayland"}, ""}, // the user's choice
+        };
+        for (const auto& c : cases) {
+            QProcessEnvironment environment;
+            for (const QString& variable : c.variables)
+                environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+            QCOMPARE(preferredPlatform(environment), c.platform);
+        }
+    }
+
     void init() {
         m_dir = std::make_unique<TempDir>();
         m_ui = std::make_unique<FakeUi>();
@@ -84,13 +106,13 @@ private slots:
     void freshHomeStartsWithANewScrambledDataFile() {
         QStringList order;
         auto app = std::make_unique<Application>(*m_ui, options());
-        app->context().hooks.prepareCalendar = [&](AppContext& c) {
-            order << "prepareCalendar";
-            QVERIFY(c.db.isOpen());
-        };
-        app->context().hooks.reminderStartupPass = [&](AppContext&) { order << "reminderStartupPass"; };
+        // The reminder pass runs on the open data file, once the settings are loaded.
+        app->context().services.reminderStartupPass.provide([&] {
+            order << "reminderStartupPass";
+            QVERIFY(app->context().db.isOpen());
+        });
         QVERIFY(app->startUp());
-        QCOMPARE(order, (QStringList{"prepareCalendar", "reminderStartupPass"}));
+        QCOMPARE(order, (QStringList{"reminderStartupPass"}));
         QVERIFY(m_ui->calls().empty());
         QVERIFY(QFileInfo::exists(QString::fromStdString(dataFile())));
         QVERIFY(!hasSqliteSignature(dataFile()));
@@ -230,7 +252,8 @@ private slots:
             return static_cast<QWidget*>(nullptr);
         };
         // The auspicious-day query needs no login; the note query and command 1 do.
-        ctx.hooks.openDayQuery(ctx, DayQueryMode::AuspiciousDays);
+        app->commands().run(6);
+        calendarWindow(ctx)->findChild<QAction*>("吉日查询菜单")->trigger();
         QVERIFY(opened("记事吉日查询"));
         m_ui->answerInput(QStringLiteral("错"));
         app->commands().run(1);
@@ -238,9 +261,9 @@ private slots:
         m_ui->answerInput(QStringLiteral("开门"));
         app->commands().run(1);
         QVERIFY(opened("每日记事"));
-        ctx.hooks.openAnniversaries(ctx);
+        ctx.services.openAnniversaries();
         QVERIFY(opened("添加纪念日"));
-        for (const char* name : {"记事吉日查询", "每日记事", "添加纪念日"})
+        for (const char* name : {"记事吉日查询", "每日记事", "添加纪念日", "万年历"})
             delete opened(name);
     }
 
@@ -306,7 +329,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QString, after);
         const QString self = path("bin/my bramblet"); // a blank needs quoting in Exec
-        exec.replace("@SELF@", quoteExecWord(self));
+        exec.replace("@SELF@", QString::fromStdString(desktop::execValue({self.toStdString()})));
         after.replace("@SELF@", self);
         if (!exec.isEmpty()) {
             QDir().mkpath(path("config/autostart"));
@@ -394,7 +417,7 @@ private slots:
     void exitAsksOnlyWhileAnAlarmRuns() {
         auto app = start();
         bool running = true;
-        app->context().hooks.hasRunningAlarm = [&](const AppContext&) { return running; };
+        app->context().services.hasRunningAlarm.provide([&] { return running; });
         m_ui->answerAsk(false);
         app->requestExit();
         QVERIFY(!app->hasEnded());
@@ -405,7 +428,7 @@ private slots:
         QVERIFY(app->hasEnded());
 
         auto second = start();
-        second->context().hooks.hasRunningAlarm = [&](const AppContext&) { return running; };
+        second->context().services.hasRunningAlarm.provide([&] { return running; });
         QSignalSpy ended(second.get(), &Application::ended);
         second->panel().window()->close(); // the window system's close request
         QCOMPARE(m_ui->last()->kind, QStringLiteral("notice"));

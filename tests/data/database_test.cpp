@@ -187,4 +187,31 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
     EXPECT_EQ(db.query("select * from 纪念日").rowCount(), 1u);
 }
 
+TEST_F(DatabaseTest, PreparedStatementsAndStreamedRows) {
+    PreparedStatement insert = db.prepare("insert into 记事(日期值,标题) values (?,?)");
+    ASSERT_TRUE(insert.isValid());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(insert.execute({std::int64_t{i}, "第" + std::to_string(i) + "条"}));
+    // Fewer values than placeholders leave the rest NULL, not the previous run's values.
+    ASSERT_TRUE(insert.execute({std::int64_t{9}}));
+    RecordSet rs = db.query("select 标题 from 记事 order by ID");
+    std::vector<std::string> titles;
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())
+        titles.push_back(rs.readField(1).text());
+    EXPECT_EQ(titles, (std::vector<std::string>{"第0条", "第1条", "第2条", ""}));
+
+    PreparedStatement bad = db.prepare("insert into 没有这张表(a) values (?)");
+    EXPECT_FALSE(bad.isValid());
+    EXPECT_FALSE(bad.execute({std::int64_t{1}}));
+    EXPECT_FALSE(db.lastError().empty());
+
+    // Streamed rows carry the same fields a record set reads.
+    std::vector<std::string> streamed;
+    EXPECT_TRUE(db.forEachRow(
+        "select 日期值,标题 from 记事 where 日期值<? order by ID", {std::int64_t{2}},
+        [&](const std::vector<Field>& row) { streamed.push_back(row[0].text() + ":" + row[1].text()); }));
+    EXPECT_EQ(streamed, (std::vector<std::string>{"0:第0条", "1:第1条"}));
+    EXPECT_FALSE(db.forEachRow("select nothing from 记事", {}, [](const std::vector<Field>&) {}));
+}
+
 } // namespace

@@ -75,12 +75,16 @@ std::optional<Birthday> birthdayOf(const Contact& contact) {
     return Birthday{contact.birthdayKind, *date};
 }
 
-std::optional<calendar::CalendarDate> gregorianOfLunar(int year, int month, int day) {
-    if (year < calendar::kFirstYear || year >= calendar::kLastYear || month < 1 || month > 12 || day < 1 ||
-        day > 30)
-        return std::nullopt;
+namespace {
+
+// The Gregorian day of every day of the ordinary (not leap) months of the lunar year that
+// begins in Gregorian `year`.
+std::map<std::pair<int, int>, calendar::CalendarDate> lunarYearDays(int year) {
+    std::map<std::pair<int, int>, calendar::CalendarDate> days;
+    if (year < calendar::kFirstYear || year >= calendar::kLastYear)
+        return days;
     // The lunar year opens in January or February of `year` and ends before the next one
-    // opens in January or February of year + 1: walk those months and find the day.
+    // opens in January or February of year + 1: walk those months.
     calendar::LunarYear arrangement;
     bool opened = false;
     for (int step = 0; step < 14; ++step) {
@@ -89,17 +93,35 @@ std::optional<calendar::CalendarDate> gregorianOfLunar(int year, int month, int 
         const calendar::MonthCalendar shown = calendar::computeMonth(y, m, arrangement);
         for (int i = 1; i <= shown.dayCount; ++i) {
             const calendar::DayRecord& r = shown.record(i);
-            const bool leap = !r.leapMark.empty();
-            if (!leap && r.lunarMonth == 1 && r.lunarDay == 1) {
+            if (!r.leapMark.empty())
+                continue;
+            if (r.lunarMonth == 1 && r.lunarDay == 1) {
                 if (opened || y > year)
-                    return std::nullopt; // the next lunar year began first
+                    return days; // the next lunar year began
                 opened = true;
             }
-            if (opened && !leap && r.lunarMonth == month && r.lunarDay == day)
-                return calendar::CalendarDate{y, m, shown.displayDay(i)};
+            if (opened)
+                days.emplace(std::make_pair(r.lunarMonth, r.lunarDay),
+                             calendar::CalendarDate{y, m, shown.displayDay(i)});
         }
     }
-    return std::nullopt;
+    return days;
+}
+
+} // namespace
+
+std::optional<calendar::CalendarDate> gregorianOfLunar(int year, int month, int day) {
+    return LunarDays().gregorian(year, month, day);
+}
+
+std::optional<calendar::CalendarDate> LunarDays::gregorian(int year, int month, int day) {
+    auto found = m_years.find(year);
+    if (found == m_years.end())
+        found = m_years.emplace(year, lunarYearDays(year)).first;
+    const auto date = found->second.find({month, day});
+    if (date == found->second.end())
+        return std::nullopt;
+    return date->second;
 }
 
 std::optional<calendar::AnniversaryMark> birthdayMark(const Contact& contact) {

@@ -8,6 +8,7 @@
 #include "calendar/CalendarMarks.h"
 #include "modules/contacts/Contact.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,16 @@ std::optional<Birthday> birthdayOf(const Contact& contact);
 /// year that begins in Gregorian year `year`; none when that year has no such day (a day
 /// 30 of a short month, a month 13 of an old era). Years are astronomical.
 std::optional<calendar::CalendarDate> gregorianOfLunar(int year, int month, int day);
+
+/// gregorianOfLunar for many birthdays: each lunar year is laid out once (an export of
+/// thousands of lunar birthdays would otherwise compute the same months again and again).
+class LunarDays {
+public:
+    std::optional<calendar::CalendarDate> gregorian(int year, int month, int day);
+
+private:
+    std::map<int, std::map<std::pair<int, int>, calendar::CalendarDate>> m_years;
+};
 
 /// A birthday as the calendar marks anniversaries: 方式 1 (Gregorian) or 2 (lunar), month
 /// and day, the birth year as start year (the first year of the range when there is none),

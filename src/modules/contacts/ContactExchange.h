@@ -25,6 +25,9 @@ struct ExchangeContact {
 /// group's. Group names are read from the tree.
 std::vector<ExchangeContact> exchangeContacts(AddressBook& book, std::int64_t groupId, bool withSubGroups);
 
+/// Where imported contacts that name no group go: a top-level group of this name.
+inline constexpr const char* kUngroupedName = "未分组";
+
 /// Finds the groups an import names, creating each missing one once (top-level groups by
 /// name under 路径 "-1", sub-groups by name under their group).
 class GroupResolver {
@@ -57,6 +60,7 @@ struct ImportReport {
     int groupsCreated = 0;
     std::vector<ImportProblem> problems; ///< by line
     bool unreadable = false;             ///< the file could not be read at all
+    std::string reason;                  ///< why the file could not be read, for the message box
     bool failed = false;                 ///< a statement failed: nothing was imported
     bool ok() const { return !unreadable && !failed; }
 };

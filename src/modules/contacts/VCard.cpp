@@ -90,7 +90,8 @@ bool base64Chars(std::string_view line) {
 // The version a card declares, looked up from its BEGIN line on.
 std::string versionFrom(const std::vector<PhysicalLine>& lines, size_t from) {
     for (size_t i = from; i < lines.size(); ++i) {
-        const std::string line = upper(trim(lines[i].text));
+        // Only the start of a line matters here (a photo's line may be very long).
+        const std::string line = upper(trim(lines[i].text).substr(0, 32));
         if (line.starts_with("VERSION:"))
             return std::string(trim(std::string_view(line).substr(8)));
         if (line.starts_with("END:VCARD") || (i > from && line.starts_with("BEGIN:VCARD")))
@@ -116,7 +117,7 @@ std::vector<LogicalLine> logicalLines(const std::vector<PhysicalLine>& lines) {
         if (blankLine(first.text))
             continue;
         std::string text(first.text);
-        if (upper(trim(text)) == "BEGIN:VCARD")
+        if (equalsNoCase(trim(text), "BEGIN:VCARD"))
             version = versionFrom(lines, j - 1);
         const std::string_view header = headerOf(first.text);
         const bool quotedPrintable = headerSays(header, "QUOTED-PRINTABLE");
@@ -124,7 +125,9 @@ std::vector<LogicalLine> logicalLines(const std::vector<PhysicalLine>& lines) {
         const bool versit = version == "2.1";
         while (j < lines.size()) {
             const std::string_view next = lines[j].text;
-            if (quotedPrintable && !text.empty() && text.back() == '=') {
+            // A soft line break never swallows the end of the card (a broken last line).
+            if (quotedPrintable && !text.empty() && text.back() == '=' &&
+                !equalsNoCase(trim(next), "END:VCARD")) {
                 text.pop_back();
                 text += next;
             } else if (!next.empty() && isBlank(next.front())) {
@@ -276,6 +279,17 @@ std::vector<std::string> splitEscaped(const Card& card, std::string_view value, 
     }
     parts.push_back(unescape(card, value.substr(std::min(start, value.size()))));
     return parts;
+}
+
+// Escaped values joined by `separator` (the parts of a structured value, the items of a list).
+std::string joinEscaped(const std::vector<std::string>& values, char separator) {
+    std::string out;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += separator;
+        out += escapeText(values[i]);
+    }
+    return out;
 }
 
 constexpr std::string_view kBase64Alphabet =
@@ -527,23 +541,11 @@ void Writer::text(std::string_view nameAndParams, std::string_view value) {
 }
 
 void Writer::structured(std::string_view nameAndParams, const std::vector<std::string>& parts) {
-    std::string value;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            value += ';';
-        value += escapeText(parts[i]);
-    }
-    raw(nameAndParams, value);
+    raw(nameAndParams, joinEscaped(parts, ';'));
 }
 
 void Writer::list(std::string_view nameAndParams, const std::vector<std::string>& items) {
-    std::string value;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            value += ',';
-        value += escapeText(items[i]);
-    }
-    raw(nameAndParams, value);
+    raw(nameAndParams, joinEscaped(items, ','));
 }
 
 } // namespace bramblet::vcard

@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 namespace bramblet::contacts {
 namespace {
@@ -355,6 +356,7 @@ std::string writeVCards(const std::vector<ExchangeContact>& contacts, VCardVersi
         std::replace(text.begin(), text.end(), '\n', ' ');
         return text;
     };
+    LunarDays lunarDays;
     for (const ExchangeContact& item : contacts) {
         const Contact& c = item.contact;
         w.begin();
@@ -371,8 +373,8 @@ std::string writeVCards(const std::vector<ExchangeContact>& contacts, VCardVersi
                 w.raw(kLunarBirthdayProperty, dateText(birthday->date, false));
                 gregorian.reset();
                 if (birthday->date.year) {
-                    if (const auto day =
-                            gregorianOfLunar(*birthday->date.year, birthday->date.month, birthday->date.day))
+                    if (const auto day = lunarDays.gregorian(*birthday->date.year, birthday->date.month,
+                                                             birthday->date.day))
                         gregorian = BirthdayDate{day->year, day->month, day->day};
                 }
             }
@@ -477,10 +479,14 @@ ImportReport importVCards(Database& db, std::string_view bytes, std::int64_t def
 
 ImportReport importVCardFile(Database& db, const std::string& path, std::int64_t defaultGroup,
                              const PhotoFitter& fitter) {
-    const auto bytes = readWholeFile(path);
+    std::error_code error;
+    const bool tooLarge = std::filesystem::file_size(path, error) > exchange::kMaxImportBytes && !error;
+    const auto bytes = tooLarge ? std::nullopt : readWholeFile(path);
     if (!bytes) {
         ImportReport report;
         report.unreadable = true;
+        report.reason = exchange::readStatusText(tooLarge ? exchange::ReadStatus::TooLarge
+                                                          : exchange::ReadStatus::CannotOpen);
         return report;
     }
     return importVCards(db, *bytes, defaultGroup, fitter);

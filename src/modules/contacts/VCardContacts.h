@@ -26,8 +26,6 @@ enum class VCardVersion { V3, V4 };
 
 inline constexpr const char* kLunarBirthdayProperty = "X-BRAMBLET-LUNAR-BIRTHDAY";
 inline constexpr const char* kGroupProperty = "X-BRAMBLET-GROUP";
-/// Where cards that name no group go when the import is given none.
-inline constexpr const char* kUngroupedName = "未分组";
 
 /// The cards of `contacts`, one after the other.
 std::string writeVCards(const std::vector<ExchangeContact>& contacts, VCardVersion version);

@@ -1,7 +1,7 @@
 #include "modules/settings/SettingsWindow.h"
 
-#include "app/toolkit/Ui.h"
-#include "app/toolkit/WorkingSet.h"
+#include "ui/Ui.h"
+#include "ui/WorkingSet.h"
 #include "data/HotkeyCodes.h"
 
 #include <QButtonGroup>

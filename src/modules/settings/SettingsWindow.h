@@ -5,7 +5,7 @@
 
 #include "data/Database.h"
 #include "data/Settings.h"
-#include "modules/settings/DesktopLaunchers.h"
+#include "data/DesktopLaunchers.h"
 #include "modules/settings/SettingsRules.h"
 
 #include <QWidget>

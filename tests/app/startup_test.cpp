@@ -211,9 +211,9 @@ private slots:
         QFETCH(uint, keysym);
         QCOMPARE(uint(keysymForVirtualKey(virtualKey)), keysym);
         // Alt = Mod1 (8), Control (4), Shift (1), Win = Mod4 (64).
-        QCOMPARE(x11ModifiersFor(kModAlt | kModControl), std::uint16_t(8 | 4));
-        QCOMPARE(x11ModifiersFor(kModShift | kModWin), std::uint16_t(1 | 64));
-        QCOMPARE(x11ModifiersFor(0), std::uint16_t(0));
+        QCOMPARE(x11ModifierMask(kModAlt | kModControl), std::uint16_t(8 | 4));
+        QCOMPARE(x11ModifierMask(kModShift | kModWin), std::uint16_t(1 | 64));
+        QCOMPARE(x11ModifierMask(0), std::uint16_t(0));
     }
 
     void newerDatabaseEnds() {

@@ -1,6 +1,7 @@
 #include "app/Modules.h"
 
 #include "modules/anniversaries/AnniversariesModule.h"
+#include "modules/net/NetModule.h"
 #include "modules/notes/NotesModule.h"
 #include "modules/perpetual/PerpetualModule.h"
 #include "modules/settings/SettingsModule.h"
@@ -14,6 +15,7 @@ void installModules(AppContext& ctx) {
     installNotes(ctx);
     installAnniversaries(ctx);
     installSettings(ctx);
+    installNet(ctx);
 }
 
 } // namespace bramblet

@@ -396,8 +396,9 @@ private slots:
             if (action->objectName().startsWith(QStringLiteral("命令")))
                 QCOMPARE(action->isEnabled(), app->commands().has(action->objectName().mid(2).toInt()));
         }
-        for (const char* own : {"记事(&N)", "万年历(&C)", "设置(&S)", "关于(&A)", "帮助主题(&H)", "备份(&B)",
-                                "还原(&R)", "压缩数据库(&P)", "返回主界面", "退出(&Q)"})
+        for (const char* own : {"记事(&N)", "万年历(&C)", "网络校时(&T)", "天气预报(&Y)", "设置(&S)", "升级(&J)",
+                                "关于(&A)", "帮助主题(&H)", "备份(&B)", "还原(&R)", "压缩数据库(&P)", "返回主界面",
+                                "退出(&Q)"})
             QVERIFY2(enabled.contains(QString::fromUtf8(own)), own);
         // 返回主界面 only while the panel is hidden.
         auto* show = app->trayMenu().findChild<QAction*>("返回主界面");

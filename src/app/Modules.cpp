@@ -4,6 +4,7 @@
 #include "modules/net/NetModule.h"
 #include "modules/notes/NotesModule.h"
 #include "modules/perpetual/PerpetualModule.h"
+#include "modules/schedule/ScheduleModule.h"
 #include "modules/settings/SettingsModule.h"
 
 namespace bramblet {
@@ -15,6 +16,7 @@ void installModules(AppContext& ctx) {
     installNotes(ctx);
     installAnniversaries(ctx);
     installSettings(ctx);
+    installSchedule(ctx);
     installNet(ctx);
 }
 

@@ -21,6 +21,12 @@
 //   show-calendar:YEAR:MONTH:DAY[:notes]
 //                               opens the calendar window on that day (astronomical year)
 //                               and page, prints "CALENDAR-SHOWN" and keeps running.
+//   export-ics:PATH[:YEARS]     writes the schedules and anniversaries as an iCalendar file
+//                               (lunar days for YEARS years, default 10) and prints
+//                               "EXPORT-OK" or "EXPORT-FAILED".
+//   show-schedules[:ROW]        opens 日程安排与提醒 with row ROW chosen, prints
+//                               "SCHEDULES-SHOWN" and keeps running.
+//   show-alarms                 opens 闹钟定时, prints "ALARMS-SHOWN" and keeps running.
 //   BRAMBLET_TEST_IO_DELAY_US   slows every data-file write (ScrambleVfs.h).
 
 #include "host/TestCommands.h"

@@ -106,7 +106,9 @@ private slots:
     void freshHomeStartsWithANewScrambledDataFile() {
         QStringList order;
         auto app = std::make_unique<Application>(*m_ui, options());
-        // The reminder pass runs on the open data file, once the settings are loaded.
+        // The reminder pass runs on the open data file, once the settings are loaded (a stand-in
+        // for the schedule module's pass).
+        app->context().services.reminderStartupPass.withdraw();
         app->context().services.reminderStartupPass.provide([&] {
             order << "reminderStartupPass";
             QVERIFY(app->context().db.isOpen());
@@ -396,9 +398,9 @@ private slots:
             if (action->objectName().startsWith(QStringLiteral("命令")))
                 QCOMPARE(action->isEnabled(), app->commands().has(action->objectName().mid(2).toInt()));
         }
-        for (const char* own : {"记事(&N)", "万年历(&C)", "网络校时(&T)", "天气预报(&Y)", "设置(&S)", "升级(&J)",
-                                "关于(&A)", "帮助主题(&H)", "备份(&B)", "还原(&R)", "压缩数据库(&P)", "返回主界面",
-                                "退出(&Q)"})
+        for (const char* own : {"记事(&N)", "日程安排(&D)", "万年历(&C)", "闹钟定时提醒(&M)", "网络校时(&T)",
+                                "天气预报(&Y)", "设置(&S)", "升级(&J)", "关于(&A)", "帮助主题(&H)", "备份(&B)",
+                                "还原(&R)", "压缩数据库(&P)", "返回主界面", "退出(&Q)"})
             QVERIFY2(enabled.contains(QString::fromUtf8(own)), own);
         // 返回主界面 only while the panel is hidden.
         auto* show = app->trayMenu().findChild<QAction*>("返回主界面");
@@ -424,6 +426,7 @@ private slots:
     void exitAsksOnlyWhileAnAlarmRuns() {
         auto app = start();
         bool running = true;
+        app->context().services.hasRunningAlarm.withdraw(); // a stand-in for the alarms
         app->context().services.hasRunningAlarm.provide([&] { return running; });
         m_ui->answerAsk(false);
         app->requestExit();
@@ -435,6 +438,7 @@ private slots:
         QVERIFY(app->hasEnded());
 
         auto second = start();
+        second->context().services.hasRunningAlarm.withdraw();
         second->context().services.hasRunningAlarm.provide([&] { return running; });
         QSignalSpy ended(second.get(), &Application::ended);
         second->panel().window()->close(); // the window system's close request

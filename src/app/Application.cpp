@@ -22,6 +22,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include <unistd.h>
+
 namespace bramblet {
 
 QByteArray preferredPlatform(const QProcessEnvironment& environment) {
@@ -174,6 +176,16 @@ bool Application::startUp() {
         return endEarly();
     }
     removeStaleTemporaryFiles(m_ctx.paths);
+    // A file or folder without write permission is the user's to mend: name it, rather than
+    // open the file read-only or fail with a bare database error.
+    const bool writable = ::access(m_ctx.paths.dataFile.c_str(), W_OK) == 0 &&
+                          ::access(m_ctx.paths.dataDir.c_str(), W_OK) == 0;
+    if (!writable) {
+        ui.warn(QStringLiteral("无法写入数据文件 “") + m_ctx.dataFile() +
+                    QStringLiteral("”！请检查该文件和它所在的目录是否可以写入。"),
+                QStringLiteral("错误"));
+        return endEarly();
+    }
     if (!openDataFile(m_ctx.db, m_ctx.paths.dataFile)) {
         ui.warn(QStringLiteral("数据库错误！"), QStringLiteral("错误"));
         return endEarly();
@@ -208,6 +220,7 @@ bool Application::startUp() {
 void Application::showPanel() {
     QWidget* window = m_panel->window();
     window->show();
+    m_panel->slideOut();
     window->raise();
     window->activateWindow();
     emit panelShown();

@@ -353,10 +353,27 @@ void Panel::clockTick(const LocalDateTime& now) {
     m_displays->tickPanelClock(now);
 }
 
+void Panel::slideOut() {
+    const QScreen* where = screen();
+    if (!where)
+        return;
+    const QRect out = slidOutOfEdge(geometry(), where->geometry());
+    if (out.topLeft() == pos())
+        return;
+    move(out.topLeft());
+    m_keptOut = true;
+}
+
 void Panel::dockTick(const QPoint& mouse) {
     const QScreen* where = screen();
     if (!where)
         return;
+    // Called out by the tray, the panel waits for the pointer before it may hide again.
+    if (m_keptOut) {
+        if (!geometry().contains(mouse))
+            return;
+        m_keptOut = false;
+    }
     const QRect next = dockStep(geometry(), where->geometry(), mouse);
     if (next.topLeft() != pos())
         move(next.topLeft());

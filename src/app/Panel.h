@@ -40,6 +40,7 @@ public:
     void applyStyle(int style) override;
     void showLockState(LockState state, bool hasPassword) override;
     void refreshToday() override;
+    void slideOut() override;
 
     /// Opens group `group` of the roll-up menu: the command list under its header, the display
     /// of group 2, the click sound.
@@ -102,6 +103,7 @@ private:
     bool m_ticked = false;
     std::optional<TodayCalendar> m_today;
     bool m_movePending = false;
+    bool m_keptOut = false; ///< slid out by the tray: stays until the pointer has been over it
     QSoundEffect* m_click = nullptr;
     bool m_soundChecked = false;
     bool m_clickOnSwitch = false;

@@ -42,6 +42,11 @@ QRect dockStep(const QRect& panel, const QRect& screen, const QPoint& mouse) {
     return QRect(screen.left() + left, screen.top() + top, width, height);
 }
 
+QRect slidOutOfEdge(const QRect& panel, const QRect& screen) {
+    const QRect strip = panel.intersected(screen);
+    return strip.isEmpty() ? panel : dockStep(panel, screen, strip.center());
+}
+
 bool announcementDue(std::string_view mode, int minute, int second) {
     if (second != 0)
         return false;

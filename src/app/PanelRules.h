@@ -17,6 +17,9 @@ namespace bramblet {
 ///   the bottom slides down, else the right side, else the left;
 /// - pointer on a hidden panel's visible strip: it comes back to the edge it hides behind.
 QRect dockStep(const QRect& panel, const QRect& screen, const QPoint& mouse);
+/// A panel hidden behind an edge brought back to that edge, as the pointer on its strip brings
+/// it (the tray icon's click); a panel that is not hidden stays where it is.
+QRect slidOutOfEdge(const QRect& panel, const QRect& screen);
 
 /// Whether the clock starts the announcement at this second: mode "2" on the hour and the half
 /// hour, mode "1" on the hour, any other mode never.

@@ -32,6 +32,8 @@ public:
     /// Notes, schedules or anniversaries changed (or the data file was reloaded): today's mark
     /// icon and the calendar display are drawn again from the calendar-mark lists.
     virtual void refreshToday() {}
+    /// Brings a panel hidden behind a screen edge back out (the tray icon was clicked).
+    virtual void slideOut() {}
 };
 
 } // namespace bramblet

@@ -77,6 +77,23 @@ private slots:
         QCOMPARE(panel.left(), 1278);
     }
 
+    void trayBringsAHiddenPanelBackToItsEdge() {
+        const QRect screen(0, 0, 1280, 800);
+        const QSize size(210, 600);
+        const struct {
+            QPoint at, expected;
+        } cases[] = {
+            {{1278, 120}, {1070, 120}}, // behind the right edge
+            {{-208, 120}, {0, 120}},    // behind the left edge
+            {{300, -598}, {300, 0}},    // behind the top
+            {{300, 798}, {300, 200}},   // behind the bottom
+            {{300, 100}, {300, 100}},   // not hidden: stays
+            {{1070, 0}, {1070, 0}},     // docked but showing: stays
+        };
+        for (const auto& c : cases)
+            QCOMPARE(bramblet::slidOutOfEdge(QRect(c.at, size), screen).topLeft(), c.expected);
+    }
+
     void announcementDue_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("minute");

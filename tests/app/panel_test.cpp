@@ -15,6 +15,8 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
 #include <QtTest>
 
 using namespace bramblet;
@@ -111,6 +113,26 @@ private slots:
         setClock(nullptr);
         QVERIFY2(m_ui->unscripted().isEmpty(), qPrintable(m_ui->unscripted().join("; ")));
         QCOMPARE(m_ui->pendingAnswers(), 0);
+    }
+
+    // Hidden behind the top edge, the panel comes out when the tray icon is clicked and stays out
+    // until the pointer has been over it and left, as after hovering the edge.
+    void trayClickSlidesTheDockedPanelOut() {
+        start();
+        Panel& p = panel();
+        const QRect screen = p.screen()->geometry();
+        const QPoint away = screen.bottomRight();
+        p.move(screen.left() + 300, screen.top() + 2 - p.height());
+        p.dockTick(away);
+        QCOMPARE(p.y(), screen.top() + 2 - p.height());
+
+        emit ctx().services.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        QCOMPARE(p.pos(), QPoint(screen.left() + 300, screen.top()));
+        p.dockTick(away);
+        QCOMPARE(p.y(), screen.top());
+        p.dockTick(p.geometry().center());
+        p.dockTick(away);
+        QCOMPARE(p.y(), screen.top() + 2 - p.height());
     }
 
     void rollUpMenuGroups() {

@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace bramblet;
 using bramblet::test::FakeUi;
 using bramblet::test::readAll;
@@ -185,6 +187,26 @@ private slots:
         expectMessage(QStringLiteral("无法创建数据文件 “") + QString::fromStdString(dataFile()) +
                           QStringLiteral("”！请检查该目录是否存在并且可以写入。"),
                       QStringLiteral("错误"), MsgIcon::Warning);
+    }
+
+    // An existing data file the user may not write: the message names it, like an unwritable
+    // home, and the program does not open it read-only. (The superuser writes any file.)
+    void dataFileThatCannotBeWritten() {
+        if (::geteuid() == 0)
+            QSKIP("the superuser may write any file");
+        seedDataFile({});
+        const QString data = QString::fromStdString(dataFile());
+        for (const QString& readOnly : {data, QFileInfo(data).absolutePath()}) {
+            QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            bool started = true;
+            auto app = start({}, {}, &started);
+            QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QVERIFY(!started);
+            expectMessage(QStringLiteral("无法写入数据文件 “") + data +
+                              QStringLiteral("”！请检查该文件和它所在的目录是否可以写入。"),
+                          QStringLiteral("错误"), MsgIcon::Warning);
+            QVERIFY(!app->panel().window()->isVisible());
+        }
     }
 
     void somethingElseOnTheInstanceSocket() {

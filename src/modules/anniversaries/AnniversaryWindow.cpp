@@ -115,7 +115,8 @@ AnniversaryWindow::AnniversaryWindow(AppContext& ctx, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_list);
     layout->addLayout(side, 1);
-    resize(540, 300);
+    // A fixed layout keeps its size: maximised, its buttons would stretch across the screen.
+    setFixedSize(QSize(540, 300).expandedTo(minimumSizeHint()));
 
     m_menu = new QMenu(QStringLiteral("菜单"), this);
     m_menu->setObjectName(QStringLiteral("菜单"));

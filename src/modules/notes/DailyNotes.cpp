@@ -334,6 +334,45 @@ NoteImport DailyNotes::importFile(const std::string& path) {
     return {ImportOutcome::Imported, row};
 }
 
+void ImportSummary::add(const std::string& fileName, ImportOutcome outcome) {
+    const auto note = [&fileName](int& count, std::vector<std::string>& names) {
+        ++count;
+        if (names.size() < kNamesListed)
+            names.push_back(fileName);
+    };
+    switch (outcome) {
+    case ImportOutcome::Imported:
+        ++imported;
+        break;
+    case ImportOutcome::AlreadyPresent:
+        note(alreadyPresent, alreadyPresentNames);
+        break;
+    case ImportOutcome::Skipped:
+        note(skipped, skippedNames);
+        break;
+    case ImportOutcome::Failed:
+        note(failed, failedNames);
+        break;
+    }
+}
+
+std::string ImportSummary::text() const {
+    std::string out = "导入完毕：导入了 " + std::to_string(imported) + " 个文件。";
+    const auto line = [&out](std::string_view what, int count, const std::vector<std::string>& names) {
+        if (count == 0)
+            return;
+        out += "\n" + std::string(what) + " " + std::to_string(count) + " 个：";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            out += (i == 0 ? "" : "、") + names[i];
+        if (static_cast<std::size_t>(count) > names.size())
+            out += " 等";
+    };
+    line("那天已有记事、没有导入的", alreadyPresent, alreadyPresentNames);
+    line("不是记事文件或内容为空、跳过的", skipped, skippedNames);
+    line("读取或写入失败的", failed, failedNames);
+    return out;
+}
+
 ExportResult DailyNotes::exportScope(const NoteScope& scope, const std::string& folder) {
     ExportResult result;
     const std::string prefix = (!folder.empty() && folder.back() == '/') ? folder : folder + "/";

@@ -75,6 +75,24 @@ struct NoteImport {
     NoteRow row; ///< the day, when the name gave one
 };
 
+/// What importing a folder did, file by file, for one closing message.
+struct ImportSummary {
+    /// File names listed per outcome; the rest are only counted.
+    static constexpr std::size_t kNamesListed = 3;
+    int imported = 0;
+    int alreadyPresent = 0;
+    int skipped = 0;
+    int failed = 0;
+    std::vector<std::string> alreadyPresentNames, skippedNames, failedNames;
+
+    void add(const std::string& fileName, ImportOutcome outcome);
+    /// One summary is shown when more than one file was imported or any failed; otherwise a
+    /// single imported file gets "导入成功！" and a folder with nothing new stays quiet.
+    bool needsSummary() const { return imported > 1 || failed > 0; }
+    /// "导入完毕：…" with a line per outcome that happened and the first few names of each.
+    std::string text() const;
+};
+
 /// Outcome of an export.
 struct ExportResult {
     int written = 0;        ///< files written completely

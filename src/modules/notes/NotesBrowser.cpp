@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <functional>
 
 namespace bramblet {
@@ -665,16 +666,22 @@ void NotesBrowser::importFolder() {
     const auto folder = m_ctx.ui.chooseFolder(QStringLiteral("请选择你导入文件的目录："), {}, this);
     if (!folder)
         return;
-    bool imported = false;
+    // One message for the whole folder, not one per file.
+    ImportSummary summary;
     for (const std::string& file : DailyNotes::importCandidates(folder->toStdString())) {
-        if (const NoteImport result = m_notes.importFile(file); result.outcome == ImportOutcome::Imported) {
-            imported = true;
+        const NoteImport result = m_notes.importFile(file);
+        summary.add(std::filesystem::path(file).filename().string(), result.outcome);
+        if (result.outcome == ImportOutcome::Imported)
             addDayToTree(result.row.date);
-            m_ctx.ui.info(QStringLiteral("导入成功！"), {}, this);
-        }
     }
-    if (imported)
+    if (summary.imported > 0)
         emit m_ctx.events.marksChanged(MarkKind::Notes);
+    if (summary.failed > 0)
+        m_ctx.ui.warn(QString::fromStdString(summary.text()), qs(kErrorTitle), this);
+    else if (summary.needsSummary())
+        m_ctx.ui.info(QString::fromStdString(summary.text()), {}, this);
+    else if (summary.imported == 1)
+        m_ctx.ui.info(QStringLiteral("导入成功！"), {}, this);
 }
 
 void NotesBrowser::exportSelection() {

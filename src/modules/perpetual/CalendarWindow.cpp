@@ -289,9 +289,15 @@ void CalendarWindow::buildMenusAndToolBar() {
 QWidget* CalendarWindow::buildDateRow() {
     auto* row = new QWidget;
     QHBoxLayout* layout = rowLayout(row);
-    m_yearBox = spinBox<QSpinBox>("年编辑框", calendar::kFirstShownYear, calendar::kLastShownYear, 78);
-    m_monthBox = spinBox<QSpinBox>("月编辑框", 1, 12, 52);
+    m_yearBox = spinBox<cw::TypedSpinBox>("年编辑框", calendar::kFirstShownYear, calendar::kLastShownYear, 78);
+    m_monthBox = spinBox<cw::TypedSpinBox>("月编辑框", 1, 12, 52);
     m_dayBox = spinBox<cw::DaySpinBox>("日编辑框", 1, 31, 52);
+    // Typed values outside a box are corrected as the year, month and day rules say, on the spot.
+    m_yearBox->setCorrection([this](int typed) { return cw::yearBoxChanged(typed, m_lastShownYear).shown; });
+    m_monthBox->setCorrection(cw::monthBoxMonth);
+    m_dayBox->setCorrection([this](int typed) {
+        return cw::dayBoxDay(typed, m_ctx.calendar.state.year, m_ctx.calendar.state.month);
+    });
     m_dayBox->setStepper([this](int value, int steps) {
         return cw::steppedDay(value, steps, m_ctx.calendar.state.year, m_ctx.calendar.state.month);
     });

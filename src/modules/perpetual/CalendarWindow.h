@@ -37,6 +37,7 @@ class DateGrid;
 class DaySpinBox;
 class DetailCanvas;
 class PageButton;
+class TypedSpinBox;
 struct DetailLine;
 enum class ArrowKey;
 } // namespace calendarwindow
@@ -122,8 +123,8 @@ private:
     double m_latitude = 0;  ///< degrees north
     double m_longitude = 0; ///< degrees east
 
-    QSpinBox* m_yearBox = nullptr;
-    QSpinBox* m_monthBox = nullptr;
+    calendarwindow::TypedSpinBox* m_yearBox = nullptr;
+    calendarwindow::TypedSpinBox* m_monthBox = nullptr;
     calendarwindow::DaySpinBox* m_dayBox = nullptr;
     calendarwindow::DateGrid* m_grid = nullptr;
     calendarwindow::DetailCanvas* m_detail = nullptr;

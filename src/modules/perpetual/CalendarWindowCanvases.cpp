@@ -4,8 +4,10 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace bramblet::calendarwindow {
@@ -367,7 +369,26 @@ void PageButton::paintEvent(QPaintEvent*) {
     }
 }
 
-// ---- DaySpinBox ----------------------------------------------------------------------------
+// ---- TypedSpinBox, DaySpinBox -------------------------------------------------------------
+
+QValidator::State TypedSpinBox::validate(QString& input, int& pos) const {
+    static const QRegularExpression kWholeNumber(QStringLiteral("^\\s*([+-]?)([0-9]+)\\s*$"));
+    const QRegularExpressionMatch number = kWholeNumber.match(input);
+    if (!m_correction || !number.hasMatch())
+        return QSpinBox::validate(input, pos);
+    bool fits = false;
+    long long typed = number.captured(0).trimmed().toLongLong(&fits);
+    if (!fits) // more digits than any number: as far out as it goes
+        typed = number.captured(1) == QStringLiteral("-") ? std::numeric_limits<long long>::min()
+                                                           : std::numeric_limits<long long>::max();
+    if (typed >= minimum() && typed <= maximum())
+        return QSpinBox::validate(input, pos);
+    const auto asInt = static_cast<int>(std::clamp<long long>(typed, std::numeric_limits<int>::min(),
+                                                              std::numeric_limits<int>::max()));
+    input = QString::number(std::clamp(m_correction(asInt), minimum(), maximum()));
+    pos = static_cast<int>(input.size());
+    return QValidator::Acceptable;
+}
 
 void DaySpinBox::stepBy(int steps) {
     if (!m_stepper) {

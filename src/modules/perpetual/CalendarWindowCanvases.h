@@ -106,12 +106,26 @@ private:
     QPixmap m_icon;
 };
 
-/// The day box: its spinner steps through the days of the month with a stepping rule
-/// (October 1582 passes from the 4th to the 15th).
-class DaySpinBox : public QSpinBox {
+/// A year, month or day box that takes every number typed: one outside the box's range is
+/// replaced at once by what its correction rule makes of it (the year clamped, a month or day 0
+/// read as 1), where a plain spin box would drop the keystroke or keep a value it cannot hold.
+class TypedSpinBox : public QSpinBox {
     Q_OBJECT
 public:
     using QSpinBox::QSpinBox;
+    void setCorrection(std::function<int(int typed)> correction) { m_correction = std::move(correction); }
+    QValidator::State validate(QString& input, int& pos) const override;
+
+private:
+    std::function<int(int)> m_correction;
+};
+
+/// The day box: its spinner steps through the days of the month with a stepping rule
+/// (October 1582 passes from the 4th to the 15th).
+class DaySpinBox : public TypedSpinBox {
+    Q_OBJECT
+public:
+    using TypedSpinBox::TypedSpinBox;
     void setStepper(std::function<int(int value, int steps)> stepper) { m_stepper = std::move(stepper); }
     void stepBy(int steps) override;
 

@@ -132,6 +132,7 @@ DayQueryWindow::DayQueryWindow(AppContext& ctx, QWidget* parent) : QWidget(paren
 
 void DayQueryWindow::openAs(DayQueryMode mode) {
     m_mode = mode;
+    m_fullGeometry = {}; // laid out afresh for this query
     setCompact(false);
     const bool notes = mode == DayQueryMode::Notes;
     for (QWidget* w : std::initializer_list<QWidget*>{m_ranged, m_allNotes, m_keywordLabel, m_keyword})
@@ -255,10 +256,16 @@ void DayQueryWindow::chooseRow(QListWidgetItem* item) {
 }
 
 void DayQueryWindow::setCompact(bool compact) {
+    if (compact && !m_compact)
+        m_fullGeometry = geometry();
     m_compact = compact;
     m_form->setVisible(!compact);
     m_count->setVisible(!compact);
     adjustSize();
+    // The whole form comes back where it was and as large as it was, wherever the window
+    // manager's maximise had put it.
+    if (!compact && m_fullGeometry.isValid())
+        setGeometry(m_fullGeometry);
 }
 
 void DayQueryWindow::changeEvent(QEvent* event) {

@@ -58,6 +58,7 @@ private:
     AppContext& m_ctx;
     DayQueryMode m_mode = DayQueryMode::AuspiciousDays;
     bool m_compact = false;
+    QRect m_fullGeometry; ///< the whole form's place and size while the window shows only its list
 
     QWidget* m_form = nullptr;
     QRadioButton* m_ranged = nullptr;

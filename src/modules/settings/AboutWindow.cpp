@@ -1,6 +1,7 @@
 #include "modules/settings/AboutWindow.h"
 
 #include "artwork/Artwork.h"
+#include "data/Version.h"
 #include "modules/settings/ReleaseNotes.h"
 
 #include <QFile>
@@ -36,7 +37,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Dialog) {
 
     auto* icon = new QLabel(this);
     icon->setPixmap(artwork::pixmap(artwork::kAppIconSvg, QSize(64, 64), devicePixelRatioF()));
-    m_name = new QLabel(QStringLiteral("Brambletv1.6"), this);
+    m_name = new QLabel(QStringLiteral("Bramblet") + QStringLiteral("v") + QLatin1String(kProgramVersionText), this);
     m_name->setObjectName(QStringLiteral("标签1"));
     QFont big = m_name->font();
     big.setPointSizeF(big.pointSizeF() * 1.6);

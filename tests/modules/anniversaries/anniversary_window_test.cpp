@@ -217,6 +217,12 @@ private slots:
         QCOMPARE(m_fx->count("relockIfIdle"), 1);
     }
 
+    void anniversaryWindowKeepsItsSize() {
+        auto w = shown(std::make_unique<AnniversaryWindow>(ctx()));
+        QCOMPARE(w->minimumSize(), w->maximumSize()); // nothing to maximise
+        QVERIFY(w->width() >= 540 && w->height() >= 300);
+    }
+
     void anniversaryFocusFlowsWithEnterAndArrows() {
         auto w = shown(std::make_unique<AnniversaryWindow>(ctx()));
         auto* combo = w->findChild<QComboBox*>("纪念日组合框");

@@ -266,6 +266,29 @@ TEST_F(DailyNotesTest, ImportTakesWholeFilesAndNeverOverwrites) {
     EXPECT_EQ(marks.noteDays.size(), 5u);
 }
 
+// A folder's import ends with one message: the counts of each outcome and the first names.
+TEST(ImportSummary, CountsEveryOutcomeAndNamesTheFirstFewFiles) {
+    ImportSummary summary;
+    summary.add("2010年1月2日.txt", ImportOutcome::Imported);
+    summary.add("2010年1月3日.txt", ImportOutcome::Imported);
+    summary.add("2011年1月1日.txt", ImportOutcome::AlreadyPresent);
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        summary.add(name, ImportOutcome::Skipped);
+    EXPECT_TRUE(summary.needsSummary());
+    EXPECT_EQ(summary.text(), "导入完毕：导入了 2 个文件。\n"
+                              "那天已有记事、没有导入的 1 个：2011年1月1日.txt\n"
+                              "不是记事文件或内容为空、跳过的 4 个：a.txt、b.txt、c.txt 等");
+
+    // One file imported keeps its own message; one failure is always told.
+    ImportSummary single;
+    single.add("2010年1月2日.txt", ImportOutcome::Imported);
+    single.add("a.txt", ImportOutcome::Skipped);
+    EXPECT_FALSE(single.needsSummary());
+    single.add("2010年1月5日.txt", ImportOutcome::Failed);
+    EXPECT_TRUE(single.needsSummary());
+    EXPECT_NE(single.text().find("读取或写入失败的 1 个：2010年1月5日.txt"), std::string::npos);
+}
+
 // 1 BC reaches the notes three ways: typed as -1 in the date field, stored as 0 by the calendar's
 // quick editor, and as a file named after either. All name the same day (a typed 0 once meant
 // AD 1 here while the calendar read it as 1 BC).

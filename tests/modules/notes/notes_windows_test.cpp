@@ -364,6 +364,27 @@ private slots:
         QCOMPARE(childTexts(year->child(0)), QStringList{"30日"});
     }
 
+    void importingAFolderEndsWithOneSummary() {
+        seed(2009, 5, 3, "已有");
+        const std::string in = m_fx->dir.file("many");
+        std::filesystem::create_directories(in);
+        for (int day = 10; day < 16; ++day)
+            writeAll(in + "/2009年5月" + std::to_string(day) + "日.txt", "导入的记事");
+        writeAll(in + "/2009年5月3日.txt", "不覆盖");
+        writeAll(in + "/说明.txt", "不是记事");
+        auto b = browser();
+        const std::size_t before = ui().calls().size();
+        ui().answerPath(QString::fromStdString(in));
+        b->importFolder();
+        // The folder question, then a single message for the eight files.
+        QCOMPARE(ui().calls().size(), before + 2);
+        expectLast("导入完毕：导入了 6 个文件。\n那天已有记事、没有导入的 1 个：2009年5月3日.txt\n"
+                   "不是记事文件或内容为空、跳过的 1 个：说明.txt",
+                   "", MsgIcon::Information);
+        QCOMPARE(m_notes->noteOn({2009, 5, 3})->text, std::string("已有"));
+        QCOMPARE(m_notes->noteOn({2009, 5, 15})->text, std::string("导入的记事"));
+    }
+
     void importAndExportThroughTheWindow() {
         seed(2009, 5, 3, "导出我");
         const std::string in = m_fx->dir.file("in");

@@ -97,6 +97,47 @@ private slots:
         QCOMPARE(calendar::shownYear(year), shown);
     }
 
+    // Typed into the boxes key by key: a value a box cannot hold is corrected on the spot (no
+    // keystroke dropped, no "0" left standing), the month follows, and Enter changes nothing more.
+    void typedValuesOutsideABoxAreCorrectedOnTheSpot_data() {
+        QTest::addColumn<QByteArray>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("day");
+        QTest::newRow("year one digit past the range") << QByteArray("年编辑框") << "10001" << "10000" << 10000 << 2 << 10;
+        QTest::newRow("year far past the range") << QByteArray("年编辑框") << "99999" << "10000" << 10000 << 2 << 10;
+        QTest::newRow("year before the range") << QByteArray("年编辑框") << "-4601" << "-4600" << -4599 << 2 << 10;
+        QTest::newRow("month 0") << QByteArray("月编辑框") << "0" << "1" << 2024 << 1 << 10;
+        QTest::newRow("day 0") << QByteArray("日编辑框") << "0" << "1" << 2024 << 2 << 1;
+        QTest::newRow("day past the month") << QByteArray("日编辑框") << "45" << "29" << 2024 << 2 << 29;
+    }
+    void typedValuesOutsideABoxAreCorrectedOnTheSpot() {
+        QFETCH(QByteArray, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, day);
+        CalendarWindow* window = open();
+        QVERIFY(window);
+        window->showDay(2024, 2, 10);
+        auto* field = child<QSpinBox>(window, box.constData());
+        field->setFocus();
+        field->selectAll();
+        for (int round = 0; round < 2; ++round) {
+            if (round == 0)
+                QTest::keyClicks(field, typed);
+            else
+                QTest::keyClick(field, Qt::Key_Return);
+            QCOMPARE(field->text(), shown);
+            QCOMPARE(m_ctx->calendar.month.year, year);
+            QCOMPARE(m_ctx->calendar.month.month, month);
+            QCOMPARE(m_ctx->calendar.state.day, day);
+        }
+    }
+
     void navigationWraps() {
         // The rules, then the same through the buttons and the year box of the window.
         QCOMPARE(cw::nextMonth({10000, 12}), (cw::YearMonth{-4599, 1}));

@@ -198,6 +198,8 @@ private slots:
         QCOMPARE(list->cursor().shape(), Qt::PointingHandCursor);
 
         QVERIFY(!w->isCompact());
+        w->move(w->x() + 37, w->y() + 23);
+        const QRect full = w->geometry();
         w->chooseRow(list->item(0));
         CalendarWindow* calendar = calendarWindow(ctx());
         QVERIFY(calendar && calendar->isVisible());
@@ -211,6 +213,7 @@ private slots:
         w->setWindowState(Qt::WindowMaximized);
         QTRY_VERIFY(!w->isCompact());
         QTRY_VERIFY(!(w->windowState() & Qt::WindowMaximized));
+        QCOMPARE(w->geometry(), full); // where it was, at its full size
         w->setWindowState(Qt::WindowMinimized);
         QTRY_VERIFY(w->isCompact());
         QTRY_VERIFY(!(w->windowState() & Qt::WindowMinimized));

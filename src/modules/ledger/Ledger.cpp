@@ -3,6 +3,7 @@
 #include "calendar/CalendarDate.h"
 #include "modules/ledger/LedgerTexts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -407,11 +408,26 @@ bool Ledger::removeNode(const LedgerNode& node) {
 }
 
 std::vector<LedgerEntry> Ledger::entriesByIds(const std::vector<std::int64_t>& ids) {
+    // Read in batches (a query result can list every entry), then put back in the given order.
+    constexpr std::size_t kBatch = 500;
+    std::map<std::int64_t, LedgerEntry> found;
+    for (std::size_t start = 0; start < ids.size(); start += kBatch) {
+        const std::size_t end = std::min(ids.size(), start + kBatch);
+        Statement statement{std::string("select ") + kEntryColumns + " from 记账 where 类别='0' and ID in (?",
+                            std::vector<SqlParam>(ids.begin() + static_cast<std::ptrdiff_t>(start),
+                                                  ids.begin() + static_cast<std::ptrdiff_t>(end))};
+        for (std::size_t i = start + 1; i < end; ++i)
+            statement.sql += ",?";
+        statement.sql += ")";
+        for (LedgerEntry& entry : entriesOf(statement))
+            found.emplace(entry.id, std::move(entry));
+    }
     std::vector<LedgerEntry> out;
     out.reserve(ids.size());
     for (const std::int64_t id : ids) {
-        if (auto found = entry(id); found && !found->kind.empty())
-            out.push_back(std::move(*found));
+        const auto it = found.find(id);
+        if (it != found.end() && !it->second.kind.empty())
+            out.push_back(it->second);
     }
     return out;
 }

@@ -9,15 +9,15 @@
 // Runs under the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 //   calendar_window_bench [steps]
 
-#include "app/AppContext.h"
 #include "calendar/CalendarDate.h"
 #include "data/DataFile.h"
 #include "data/Settings.h"
+#include "host/AppContext.h"
+#include "host/SharedCalendar.h"
+#include "modules/perpetual/CalendarWindow.h"
+#include "modules/perpetual/CalendarWindowCanvases.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
-#include "views/CalendarSession.h"
-#include "views/CalendarWindow.h"
-#include "views/CalendarWindowCanvases.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,14 +3,14 @@
 // auspicious-day query over five years. Median of several runs, in milliseconds; the goal is
 // under 200 ms each. Run: build/bench/notes_bench [runs]
 
-#include "app/AppContext.h"
 #include "calendar/CalendarDate.h"
 #include "data/Clock.h"
 #include "data/DataFile.h"
-#include "notes/NotesBrowser.h"
+#include "host/AppContext.h"
+#include "modules/notes/NotesBrowser.h"
+#include "modules/perpetual/DayQuery.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
-#include "views/DayQuery.h"
 
 #include <QApplication>
 #include <QLineEdit>

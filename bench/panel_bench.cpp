@@ -2,7 +2,7 @@
 // once-a-second clock repaint of the analogue styles (the program's steady idle work).
 //   QT_QPA_PLATFORM=offscreen build/bench/panel_bench
 
-#include "views/PanelDisplays.h"
+#include "app/PanelDisplays.h"
 
 #include "artwork/Artwork.h"
 

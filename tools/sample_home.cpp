@@ -11,8 +11,8 @@
 #include "data/Database.h"
 #include "data/PasswordCipher.h"
 #include "data/Settings.h"
-#include "notes/DailyNotes.h"
-#include "views/Anniversaries.h"
+#include "modules/anniversaries/Anniversaries.h"
+#include "modules/notes/DailyNotes.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,17 +1,19 @@
 #include "app/Application.h"
 
-#include "app/Autostart.h"
 #include "app/DataFileCommands.h"
 #include "app/GlobalHotkeys.h"
 #include "app/LoginGate.h"
-#include "app/ModuleWiring.h"
+#include "app/Modules.h"
+#include "app/PanelView.h"
 #include "app/PlaceholderPanel.h"
 #include "app/SettingsBridge.h"
 #include "app/SingleInstance.h"
+#include "app/TestDriver.h"
 #include "app/UpdateHandOff.h"
-#include "app/toolkit/ChineseLocale.h"
-#include "app/toolkit/Ui.h"
-#include "views/CalendarWindow.h"
+#include "ui/Autostart.h"
+#include "ui/ChineseLocale.h"
+#include "ui/Ui.h"
+#include "ui/WorkingSet.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -20,18 +22,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-#include <malloc.h>
-
 namespace bramblet {
-namespace {
-
-// The stored design trims the working set at start and when windows open; returning
-// freed heap pages to the system is the nearest thing here.
-void trimWorkingSet() {
-    malloc_trim(0);
-}
-
-} // namespace
 
 void prepareQtApplication(QApplication& qapp) {
     installChineseLocale(qapp);
@@ -68,12 +59,16 @@ Application::Application(Ui& ui, StartupOptions options, QObject* parent)
     m_ctx.releaseInstance = [this] { m_instance->release(); };
     connect(m_instance, &SingleInstance::showRequested, this, &Application::showPanel);
 
+    // The shell's commands and services are in place before any module is installed; the
+    // services reach the panel, the tray and the hotkeys only when called.
     registerShellCommands();
-    wireNotesAndViews(m_ctx, m_commands);
+    addShellTestCommands(*this);
+    provideShellServices();
+    installModules(m_ctx);
     if (m_options.makePanel) {
         m_panel = m_options.makePanel(*this);
     } else {
-        auto placeholder = std::make_unique<PlaceholderPanel>(m_commands);
+        auto placeholder = std::make_unique<PlaceholderPanel>(m_ctx.commands);
         connect(placeholder.get(), &PlaceholderPanel::closeRequested, this, &Application::closeFromWindow);
         connect(placeholder.get(), &PlaceholderPanel::hideRequested, this, &Application::hidePanel);
         m_panel = std::move(placeholder);
@@ -81,9 +76,9 @@ Application::Application(Ui& ui, StartupOptions options, QObject* parent)
     m_ctx.panel = m_panel.get();
 
     m_trayMenu = std::make_unique<QMenu>();
-    buildTrayMenu(*m_trayMenu, m_commands, [this] { showPanel(); });
+    buildTrayMenu(*m_trayMenu, m_ctx.commands, [this] { showPanel(); });
     connect(m_trayMenu.get(), &QMenu::aboutToShow, this,
-            [this] { updateTrayMenu(*m_trayMenu, m_commands, m_panel->window()->isVisible()); });
+            [this] { updateTrayMenu(*m_trayMenu, m_ctx.commands, m_panel->window()->isVisible()); });
     m_tray = new QSystemTrayIcon(brambletIcon(), this);
     m_tray->setToolTip(QStringLiteral("Bramblet"));
     m_tray->setContextMenu(m_trayMenu.get());
@@ -107,16 +102,28 @@ Application::~Application() {
 }
 
 void Application::registerShellCommands() {
-    m_commands.setHandler(14, [this] { backupDatabase(m_ctx); });
-    m_commands.setHandler(15, [this] { restoreDatabase(m_ctx); });
-    m_commands.setHandler(16, [this] { compactDatabase(m_ctx); });
-    m_commands.setHandler(18, [this] { requestExit(); });
+    CommandRegistry& commands = m_ctx.commands;
+    commands.setHandler(14, [this] { backupDatabase(m_ctx); });
+    commands.setHandler(15, [this] { restoreDatabase(m_ctx); });
+    commands.setHandler(16, [this] { compactDatabase(m_ctx); });
+    commands.setHandler(18, [this] { requestExit(); });
+}
 
-    // Module windows reach the gate through the hooks; the calendar window is command 6.
-    m_ctx.hooks.loginGate = [](AppContext& ctx) { return loginGate(ctx); };
-    m_ctx.hooks.relockIfIdle = [](AppContext& ctx) { relockIfIdle(ctx); };
-    installCalendarWindow(m_ctx);
-    m_commands.setHandler(6, [this] { openCalendarWindow(m_ctx); });
+void Application::provideShellServices() {
+    Services& services = m_ctx.services;
+    services.loginGate.provide([this] { return loginGate(m_ctx); });
+    services.relockIfIdle.provide([this](const QWidget* closing) { relockIfIdle(m_ctx, closing); });
+    services.showLockState.provide([this] {
+        if (m_ctx.hasLoginPassword())
+            m_panel->showLockState(m_ctx.settings.lockState, true);
+        else
+            m_panel->showLockState(LockState::Unlocked, false);
+    });
+    services.registerHotkey.provide([this](int modifiers, int key, const QString& atomName) {
+        return m_hotkeys->registerHotkey(modifiers, key, atomName);
+    });
+    services.unregisterHotkey.provide([this](int id) { m_hotkeys->unregisterHotkey(id); });
+    services.trayIcon.provide([this] { return m_tray; });
 }
 
 bool Application::endEarly() {
@@ -174,11 +181,10 @@ bool Application::startUp() {
     if (!applySettings(m_ctx))
         return endEarly();
 
-    // Panel and tray; then what later modules add.
+    // Panel and tray, today's month and mark, then the reminders.
     m_tray->show();
-    runHook(m_ctx.hooks.prepareCalendar, m_ctx);
-    m_panel->refreshToday(); // today's mark icon
-    runHook(m_ctx.hooks.reminderStartupPass, m_ctx);
+    m_panel->refreshToday();
+    m_ctx.services.reminderStartupPass();
     runAutostartCheck(ui, m_options.executablePath);
     if (m_options.arguments.value(0) != QStringLiteral("/s"))
         showPanel();
@@ -203,7 +209,7 @@ void Application::onHotkey(int id) {
     if (id == 0)
         return;
     if (id == m_ctx.settings.announcementHotkeyId) {
-        runHook(m_ctx.hooks.announceTime, m_ctx);
+        m_ctx.services.announceTime();
     } else if (id == m_ctx.settings.passwordHotkeyId && m_panel->window()->isVisible()) {
         if (m_ctx.settings.lockState == LockState::Locked)
             loginGate(m_ctx);
@@ -213,7 +219,7 @@ void Application::onHotkey(int id) {
 }
 
 void Application::requestExit() {
-    if (m_ctx.hooks.hasRunningAlarm && m_ctx.hooks.hasRunningAlarm(m_ctx) &&
+    if (m_ctx.services.hasRunningAlarm() &&
         !m_ctx.ui.ask(QStringLiteral("你有定时提醒任务正在执行，确实要退出Bramblet吗？"),
                       QStringLiteral("询问"), MsgIcon::Question))
         return;
@@ -221,7 +227,7 @@ void Application::requestExit() {
 }
 
 void Application::closeFromWindow() {
-    if (m_ctx.hooks.hasRunningAlarm && m_ctx.hooks.hasRunningAlarm(m_ctx)) {
+    if (m_ctx.services.hasRunningAlarm()) {
         // Closes by itself, so it never holds up the end of the session.
         m_ctx.ui.notice(QStringLiteral("你有定时提醒任务正在执行！"), QStringLiteral("提醒"), MsgIcon::None,
                         2000);
@@ -234,7 +240,7 @@ void Application::shutDown() {
         return;
     unregisterHotkeys(m_ctx);
     m_tray->hide();
-    runHook(m_ctx.hooks.removeReminderTrayIcon, m_ctx);
+    m_ctx.services.removeReminderTrayIcon();
     m_ctx.db.close();
     m_instance->release();
     m_panel->window()->hide();

@@ -1,10 +1,10 @@
 #pragma once
 // The running program: start-up in its fixed order, the tray icon and menu, the hotkeys,
-// and the three ways out (requestExit, closeFromWindow, shutDown). Owns the AppContext
-// that every module receives.
+// and the three ways out (requestExit, closeFromWindow, shutDown). Owns the context that every
+// module receives, provides the shell's services and installs the modules (Modules.h).
 
-#include "app/AppContext.h"
 #include "app/Commands.h"
+#include "app/ShellContext.h"
 
 #include <QObject>
 #include <QStringList>
@@ -58,8 +58,8 @@ public:
     Application(Ui& ui, StartupOptions options, QObject* parent = nullptr);
     ~Application() override;
 
-    AppContext& context() { return m_ctx; }
-    CommandRegistry& commands() { return m_commands; }
+    ShellContext& context() { return m_ctx; }
+    CommandRegistry& commands() { return m_ctx.commands; }
     PanelView& panel() { return *m_panel; }
     QMenu& trayMenu() { return *m_trayMenu; }
     QSystemTrayIcon& trayIcon() { return *m_tray; }
@@ -88,12 +88,12 @@ signals:
 
 private:
     void registerShellCommands();
+    void provideShellServices();
     void onHotkey(int id);
     bool endEarly();
 
     StartupOptions m_options;
-    AppContext m_ctx;
-    CommandRegistry m_commands;
+    ShellContext m_ctx;
     std::unique_ptr<PanelView> m_panel;
     std::unique_ptr<QMenu> m_trayMenu;
     QSystemTrayIcon* m_tray = nullptr;

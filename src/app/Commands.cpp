@@ -112,14 +112,6 @@ const std::vector<int>& trayMenuOrder() {
     return order;
 }
 
-bool CommandRegistry::run(int number) const {
-    const auto it = m_handlers.find(number);
-    if (it == m_handlers.end() || !it->second)
-        return false;
-    it->second();
-    return true;
-}
-
 void buildTrayMenu(QMenu& menu, const CommandRegistry& commands, std::function<void()> showPanel) {
     menu.clear();
     menu.setObjectName(QStringLiteral("主托盘菜单"));

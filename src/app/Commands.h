@@ -1,15 +1,16 @@
 #pragma once
 // The panel's 22 commands, described once: number, roll-up group, caption in the command
 // list and caption in the tray menu, plus the tray menu's order. Handlers are attached
-// by number as modules arrive (CommandRegistry); a command without a handler is shown
-// disabled.
+// by number as modules arrive (CommandRegistry, host/CommandRegistry.h); a command without a handler
+// is shown disabled.
+
+#include "host/CommandRegistry.h"
 
 #include <QIcon>
 #include <QString>
 
 #include <array>
 #include <functional>
-#include <map>
 #include <vector>
 
 class QMenu;
@@ -39,17 +40,6 @@ inline constexpr std::array<const char*, 4> kGroupCaptions = {"日常操作", "�
 inline constexpr int kTraySeparator = 0;
 inline constexpr int kTrayShowPanel = -1; ///< 返回主界面: shows the panel, only while it is hidden
 const std::vector<int>& trayMenuOrder();
-
-class CommandRegistry {
-public:
-    void setHandler(int number, std::function<void()> handler) { m_handlers[number] = std::move(handler); }
-    bool has(int number) const { return m_handlers.count(number) > 0; }
-    /// Runs the command; false when it has no handler yet.
-    bool run(int number) const;
-
-private:
-    std::map<int, std::function<void()>> m_handlers;
-};
 
 /// Fills `menu` with the tray entries in order (objectName "命令<n>" per command,
 /// "返回主界面" for the show entry). Entries without a handler are disabled.

@@ -1,11 +1,11 @@
 #include "app/DataFileCommands.h"
 
-#include "app/AppContext.h"
 #include "app/LoginGate.h"
 #include "app/PanelView.h"
 #include "app/SettingsBridge.h"
-#include "app/toolkit/Ui.h"
+#include "app/ShellContext.h"
 #include "data/Clock.h"
+#include "ui/Ui.h"
 
 #include <QDir>
 
@@ -19,7 +19,7 @@ std::string toStd(const QString& path) {
     return QDir::toNativeSeparators(path).toStdString();
 }
 
-void databaseErrorAndEnd(AppContext& ctx) {
+void databaseErrorAndEnd(ShellContext& ctx) {
     ctx.ui.warn(QStringLiteral("数据库错误！"), QStringLiteral("错误"));
     if (ctx.endProcess)
         ctx.endProcess();
@@ -40,11 +40,11 @@ QString withBackupExtension(const QString& chosen) {
     return chosen + QStringLiteral(".bbk");
 }
 
-bool reopenCurrent(AppContext& ctx) {
+bool reopenCurrent(ShellContext& ctx) {
     return openDataFile(ctx.db, ctx.paths.dataFile);
 }
 
-void backupDatabase(AppContext& ctx) {
+void backupDatabase(ShellContext& ctx) {
     const auto chosen = ctx.ui.saveFile(
         {QStringLiteral("备份数据："), kBackupFilter, ctx.dataDirectory(), defaultBackupName(clock().now())});
     if (!chosen)
@@ -58,7 +58,7 @@ void backupDatabase(AppContext& ctx) {
     }
 }
 
-void restoreDatabase(AppContext& ctx) {
+void restoreDatabase(ShellContext& ctx) {
     if (!loginGate(ctx))
         return;
     if (!ctx.ui.ask(
@@ -90,8 +90,8 @@ void restoreDatabase(AppContext& ctx) {
     reopenAfterRestore(ctx, *chosen);
 }
 
-void reopenAfterRestore(AppContext& ctx, const QString& chosen) {
-    runHook(ctx.hooks.stopReminderPopup, ctx);
+void reopenAfterRestore(ShellContext& ctx, const QString& chosen) {
+    ctx.services.stopReminderPopup();
     unregisterHotkeys(ctx);
     ctx.settings.marks.clear();
     if (!reopenCurrent(ctx)) {
@@ -106,16 +106,14 @@ void reopenAfterRestore(AppContext& ctx, const QString& chosen) {
             ctx.endProcess();
         return;
     }
-    runHook(ctx.hooks.dropAllAlarms, ctx);
-    runHook(ctx.hooks.settingsReloaded, ctx);
-    if (ctx.panel)
-        ctx.panel->refreshToday();
+    ctx.services.dropAllAlarms();
+    emit ctx.events.settingsReloaded();
     ctx.ui.info(QStringLiteral("从文件 “") + chosen + QStringLiteral("” 还原数据完成！"),
                 QStringLiteral("数据还原"));
-    runHook(ctx.hooks.reminderStartupPass, ctx);
+    ctx.services.reminderStartupPass();
 }
 
-void compactDatabase(AppContext& ctx) {
+void compactDatabase(ShellContext& ctx) {
     const CompactResult result = compactDataFile(ctx.db, ctx.paths.dataFile);
     // Reopened before the message, so nothing that runs while it shows finds the
     // database closed.

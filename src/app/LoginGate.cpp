@@ -1,15 +1,15 @@
 #include "app/LoginGate.h"
 
-#include "app/AppContext.h"
 #include "app/PanelView.h"
-#include "app/toolkit/Ui.h"
+#include "app/ShellContext.h"
+#include "ui/Ui.h"
 
 #include <QApplication>
 #include <QWidget>
 
 namespace bramblet {
 
-bool loginGate(AppContext& ctx) {
+bool loginGate(ShellContext& ctx) {
     if (ctx.settings.lockState == LockState::Unlocked)
         return true;
     if (ctx.loginPromptOpen)
@@ -27,11 +27,11 @@ bool loginGate(AppContext& ctx) {
     ctx.settings.lockState = LockState::Unlocked;
     if (ctx.panel)
         ctx.panel->showLockState(LockState::Unlocked, true);
-    runHook(ctx.hooks.unlocked, ctx);
+    emit ctx.events.unlocked();
     return true;
 }
 
-void lockPanel(AppContext& ctx) {
+void lockPanel(ShellContext& ctx) {
     if (!ctx.hasLoginPassword())
         return;
     ctx.settings.lockState = LockState::Locked;
@@ -48,7 +48,7 @@ const QStringList& relockWindowTitles() {
     return titles;
 }
 
-void relockIfIdle(AppContext& ctx, const QWidget* closing) {
+void relockIfIdle(ShellContext& ctx, const QWidget* closing) {
     if (!ctx.hasLoginPassword() || !ctx.panel || ctx.panel->window()->isVisible())
         return;
     const QStringList& titles = relockWindowTitles();

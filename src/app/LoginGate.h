@@ -8,7 +8,7 @@ class QWidget;
 
 namespace bramblet {
 
-struct AppContext;
+struct ShellContext;
 
 /// Titles of the module windows that call relockIfIdle when they close.
 const QStringList& relockWindowTitles();
@@ -16,14 +16,14 @@ const QStringList& relockWindowTitles();
 /// Passes when unlocked; otherwise asks for the password (masked) and unlocks on the
 /// exact text. Returns whether the panel is unlocked afterwards. Never opens a second
 /// prompt while one is showing.
-bool loginGate(AppContext& ctx);
+bool loginGate(ShellContext& ctx);
 
 /// Locks the panel (when a login password is set) and draws the padlock.
-void lockPanel(AppContext& ctx);
+void lockPanel(ShellContext& ctx);
 
 /// Run by a window of relockWindowTitles() while it closes, once it has hidden itself (or
 /// naming itself as `closing`): with the panel hidden and a login password set, locks the
-/// panel when no other of those windows is shown. Serves ctx.hooks.relockIfIdle.
-void relockIfIdle(AppContext& ctx, const QWidget* closing = nullptr);
+/// panel when no other of those windows is shown. Serves the service relockIfIdle.
+void relockIfIdle(ShellContext& ctx, const QWidget* closing = nullptr);
 
 } // namespace bramblet

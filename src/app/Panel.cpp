@@ -89,7 +89,10 @@ Panel::Panel(Application& app, QWidget* parent)
     buildEdges();
 
     m_app.commands().setHandler(19, [this] { changeStyle(); });
-    m_ctx.hooks.refreshTodayMark = [this](AppContext&) { refreshToday(); };
+    // Today's mark and the display follow the marks, the calendar settings and a restore.
+    for (auto event : {&HostEvents::calendarSettingsChanged, &HostEvents::settingsReloaded})
+        connect(&m_ctx.events, event, this, &Panel::refreshToday);
+    connect(&m_ctx.events, &HostEvents::marksChanged, this, &Panel::refreshToday);
 
     connect(&m_clock, &QTimer::timeout, this, [this] { clockTick(clock().now()); });
     m_clock.start(kClockPollMs);
@@ -105,7 +108,6 @@ Panel::Panel(Application& app, QWidget* parent)
 }
 
 Panel::~Panel() {
-    m_ctx.hooks.refreshTodayMark = nullptr;
     savePosition();
 }
 
@@ -313,10 +315,10 @@ void Panel::padlockClicked() {
 
 void Panel::todayMarkClicked() {
     // Nothing to show until the calendar window is there to show it.
-    if (!m_ctx.hooks.showCalendarToday)
+    if (!m_ctx.services.showCalendarToday.available())
         return;
     if (loginGate(m_ctx))
-        m_ctx.hooks.showCalendarToday(m_ctx);
+        m_ctx.services.showCalendarToday();
 }
 
 // --- Timers -------------------------------------------------------------------------------
@@ -327,13 +329,14 @@ void Panel::clockTick(const LocalDateTime& now) {
     m_ticked = true;
     m_lastTick = now;
     if (announcementDue(m_ctx.settings.announcementMode, now.minute, now.second)) {
-        if (m_ctx.hooks.announcementRunning && m_ctx.hooks.announcementRunning(m_ctx))
+        if (m_ctx.services.announcementRunning())
             return;
-        runHook(m_ctx.hooks.announceTime, m_ctx);
+        m_ctx.services.announceTime();
     }
     if (m_today && !m_today->isSameDate(now)) { // past midnight: today's mark follows the date
         m_today = computeToday(now, m_ctx.settings.marks, displaySettings());
         drawTodayMark();
+        emit m_ctx.events.dayChanged();
     }
     if (openGroupIndex() != 2 || !isVisible())
         return;

@@ -3,9 +3,9 @@
 // there. It carries the roll-up menu of the 22 commands, the padlock canvas of the login
 // lock, today's mark icon, the calendar displays of group 2 and the once-a-second clock.
 
+#include "app/PanelDisplays.h"
 #include "app/PanelView.h"
 #include "data/Clock.h"
-#include "views/PanelDisplays.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -22,7 +22,7 @@ namespace bramblet {
 class Application;
 class CommandList;
 class RollUpMenu;
-struct AppContext;
+struct ShellContext;
 
 class Panel : public QWidget, public PanelView {
     Q_OBJECT
@@ -81,7 +81,7 @@ private:
     DisplaySettings displaySettings() const;
 
     Application& m_app;
-    AppContext& m_ctx;
+    ShellContext& m_ctx;
     RollUpMenu* m_menu = nullptr;
     CommandList* m_list = nullptr;
     PanelDisplays* m_displays = nullptr;

@@ -1,9 +1,9 @@
 #include "app/SettingsBridge.h"
 
-#include "app/AppContext.h"
 #include "app/GlobalHotkeys.h"
 #include "app/PanelView.h"
-#include "app/toolkit/Ui.h"
+#include "app/ShellContext.h"
+#include "ui/Ui.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,7 +14,7 @@ namespace {
 
 class PanelSettingsHost : public SettingsHost {
 public:
-    explicit PanelSettingsHost(AppContext& ctx) : m_ctx(ctx) {}
+    explicit PanelSettingsHost(ShellContext& ctx) : m_ctx(ctx) {}
 
     std::pair<int, int> screenSize() const override {
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -35,12 +35,12 @@ public:
     }
 
 private:
-    AppContext& m_ctx;
+    ShellContext& m_ctx;
 };
 
 } // namespace
 
-bool applySettings(AppContext& ctx) {
+bool applySettings(ShellContext& ctx) {
     PanelSettingsHost host(ctx);
     const LoadSettingsResult result = loadSettings(ctx.db, host, ctx.settings);
     if (result.outcome == LoadSettingsOutcome::NewerDatabase) {
@@ -60,7 +60,7 @@ bool applySettings(AppContext& ctx) {
     return true;
 }
 
-void unregisterHotkeys(AppContext& ctx) {
+void unregisterHotkeys(ShellContext& ctx) {
     if (ctx.hotkeys) {
         ctx.hotkeys->unregisterHotkey(ctx.settings.announcementHotkeyId);
         ctx.hotkeys->unregisterHotkey(ctx.settings.passwordHotkeyId);

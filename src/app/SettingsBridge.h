@@ -4,13 +4,13 @@
 
 namespace bramblet {
 
-struct AppContext;
+struct ShellContext;
 
 /// Runs loadSettings into ctx.settings. For a database made by a newer version it gives
 /// up the instance claim, shows the message and returns false: the caller ends.
-bool applySettings(AppContext& ctx);
+bool applySettings(ShellContext& ctx);
 
 /// Unregisters both hotkeys; their ids go back to 0.
-void unregisterHotkeys(AppContext& ctx);
+void unregisterHotkeys(ShellContext& ctx);
 
 } // namespace bramblet

@@ -1,13 +1,9 @@
 #include "app/TestDriver.h"
 
 #include "app/Application.h"
-#include "views/CalendarWindow.h"
 
 #include <QFile>
-#include <QMap>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace bramblet {
 namespace {
@@ -36,12 +32,6 @@ long residentKilobytes() {
 }
 
 } // namespace
-
-void traceLine(const QString& line) {
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 bool headlessUiRequested() {
     return qEnvironmentVariable("BRAMBLET_TEST_UI") == QStringLiteral("headless");
@@ -82,53 +72,41 @@ std::optional<QString> HeadlessUi::chooseFolder(const QString& prompt, const QSt
     return fromEnvironment("BRAMBLET_TEST_PATH");
 }
 
-bool scheduleTestCommand(Application& app, const QString& command) {
-    static const QMap<QString, int> numbers = {
-        {QStringLiteral("backup"), 14}, {QStringLiteral("restore"), 15}, {QStringLiteral("compact"), 16}};
-    if (command == QStringLiteral("calendar-report")) {
-        // Opens the calendar window, lets it draw, then reports like "report".
-        QTimer::singleShot(0, &app, [&app] {
-            app.commands().run(6);
-            QTimer::singleShot(300, &app, [&app] {
-                traceLine(QStringLiteral("REPORT rss_kb=%1").arg(residentKilobytes()));
-                app.shutDown();
-            });
-        });
-        return true;
-    }
-    if (command.startsWith(QStringLiteral("show-calendar:"))) {
-        // show-calendar:YEAR:MONTH:DAY[:notes] (astronomical year) opens the calendar window on
-        // that day and page and keeps running (screenshots).
-        const QStringList parts = command.split(QLatin1Char(':'));
-        bool ok[3] = {};
-        const int year = parts.value(1).toInt(&ok[0]);
-        const int month = parts.value(2).toInt(&ok[1]);
-        const int day = parts.value(3).toInt(&ok[2]);
-        if (!ok[0] || !ok[1] || !ok[2])
-            return false;
-        const CalendarPage page =
-            parts.value(4) == QStringLiteral("notes") ? CalendarPage::Notes : CalendarPage::Calendar;
-        QTimer::singleShot(0, &app, [&app, year, month, day, page] {
-            showCalendarDay(app.context(), year, month, day, page);
-            traceLine(QStringLiteral("CALENDAR-SHOWN"));
-        });
-        return true;
-    }
-    if (command == QStringLiteral("report")) {
-        QTimer::singleShot(0, &app, [&app] {
-            traceLine(QStringLiteral("REPORT rss_kb=%1").arg(residentKilobytes()));
-            app.shutDown();
-        });
-        return true;
-    }
-    if (!numbers.contains(command))
+void addShellTestCommands(Application& app) {
+    TestCommandRegistry& commands = app.context().testCommands;
+    const auto runCommand = [&app](int number) {
+        return TestCommand{[&app, number](const QStringList&) { return app.commands().run(number); }};
+    };
+    commands.add(QStringLiteral("backup"), runCommand(14));
+    commands.add(QStringLiteral("restore"), runCommand(15));
+    commands.add(QStringLiteral("compact"), runCommand(16));
+    commands.add(QStringLiteral("report"), {[](const QStringList&) {
+                     traceLine(QStringLiteral("REPORT rss_kb=%1").arg(residentKilobytes()));
+                     return true;
+                 }});
+    // Opens the calendar window, lets it draw, then reports like "report" and ends.
+    commands.add(QStringLiteral("calendar-report"),
+                 {[&app](const QStringList&) {
+                      app.commands().run(6);
+                      QTimer::singleShot(300, &app, [&app] {
+                          traceLine(QStringLiteral("REPORT rss_kb=%1").arg(residentKilobytes()));
+                          app.shutDown();
+                      });
+                      return true;
+                  },
+                  true});
+}
+
+bool scheduleTestCommand(Application& app, const QString& line) {
+    const TestCommand* command = app.context().testCommands.find(line);
+    if (!command)
         return false;
-    const int number = numbers.value(command);
-    QTimer::singleShot(0, &app, [&app, number] {
+    QTimer::singleShot(0, &app, [&app, command, line] {
         traceLine(QStringLiteral("TEST-COMMAND-BEGIN"));
-        app.commands().run(number);
-        traceLine(QStringLiteral("TEST-COMMAND-DONE"));
-        app.shutDown();
+        const bool understood = command->run(TestCommandRegistry::words(line));
+        traceLine(understood ? QStringLiteral("TEST-COMMAND-DONE") : QStringLiteral("TEST-COMMAND-REFUSED"));
+        if (!understood || !command->keepsRunning)
+            app.shutDown();
     });
     return true;
 }

@@ -7,18 +7,24 @@
 //                               answer $BRAMBLET_TEST_PATH, input boxes $BRAMBLET_TEST_INPUT
 //                               (unset: cancelled). "PANEL-SHOWN" is printed whenever the
 //                               panel is shown.
-//   --test-command backup|restore|compact
-//                               after start-up, prints "TEST-COMMAND-BEGIN", runs the
-//                               command, prints "TEST-COMMAND-DONE" and exits.
-//   --test-command report       once the panel is up, prints "REPORT rss_kb=<n>" and exits.
-//   --test-command calendar-report
-//                               the same with the calendar window open.
-//   --test-command show-calendar:YEAR:MONTH:DAY[:notes]
+//   --test-command NAME[:WORD...]
+//                               after start-up, prints "TEST-COMMAND-BEGIN", runs the command
+//                               registered under NAME (host/TestCommands.h) with the words,
+//                               prints "TEST-COMMAND-DONE" ("TEST-COMMAND-REFUSED" when the
+//                               words were not understood) and exits, unless the command keeps
+//                               the program running. An unknown NAME ends the program with 2.
+// The shell's commands:
+//   backup | restore | compact  the panel's commands 14, 15 and 16.
+//   report                      prints "REPORT rss_kb=<n>" once the panel is up.
+//   calendar-report             the same with the calendar window open (command 6).
+// The modules' commands (see each module's install function):
+//   show-calendar:YEAR:MONTH:DAY[:notes]
 //                               opens the calendar window on that day (astronomical year)
 //                               and page, prints "CALENDAR-SHOWN" and keeps running.
 //   BRAMBLET_TEST_IO_DELAY_US   slows every data-file write (ScrambleVfs.h).
 
-#include "app/toolkit/Ui.h"
+#include "host/TestCommands.h"
+#include "ui/Ui.h"
 
 namespace bramblet {
 
@@ -42,10 +48,11 @@ public:
 /// True when BRAMBLET_TEST_UI asks for the headless toolkit.
 bool headlessUiRequested();
 
-/// Prints a line to stdout at once (the parent test reads it while we run).
-void traceLine(const QString& line);
+/// Registers the shell's test commands (backup, restore, compact, report, calendar-report).
+void addShellTestCommands(Application& app);
 
-/// Wires --test-command into the started application; false for an unknown command.
-bool scheduleTestCommand(Application& app, const QString& command);
+/// Runs --test-command once the started application gets to its event loop; false for an
+/// unknown command.
+bool scheduleTestCommand(Application& app, const QString& line);
 
 } // namespace bramblet

@@ -1,6 +1,6 @@
 #include "app/UpdateHandOff.h"
 
-#include "app/toolkit/Ui.h"
+#include "ui/Ui.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,7 +2,7 @@
 #include "app/Application.h"
 #include "app/Panel.h"
 #include "app/TestDriver.h"
-#include "app/toolkit/QtUi.h"
+#include "ui/QtUi.h"
 
 #include <QApplication>
 

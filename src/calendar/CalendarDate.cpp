@@ -89,13 +89,16 @@ CalendarDate dateOfDayNumber(int dayNumber) {
     return calendarDate(dayNumber + kJ2000JulianDay);
 }
 
+bool dayExists(const CalendarDate& date) {
+    if (date.month < 1 || date.month > 12 || date.day < 1)
+        return false;
+    if (date.year == 1582 && date.month == 10)
+        return date.day <= 4 || (date.day >= 15 && date.day <= 31);
+    return date.day <= monthLength(date.year, date.month);
+}
+
 bool isValidDate(const CalendarDate& date) {
-    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31)
-        return false;
-    if (date.year < kFirstYear || date.year > kLastYear)
-        return false;
-    // The round trip rejects 31 April, 29 February of common years and 1582-10-05..14.
-    return dateOfDayNumber(dayNumber(date)) == date;
+    return date.year >= kFirstYear && date.year <= kLastYear && dayExists(date);
 }
 
 } // namespace bramblet::calendar

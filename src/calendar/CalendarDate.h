@@ -74,7 +74,32 @@ constexpr bool isDayNumberInRange(int dayNumber) {
     return dayNumber >= kFirstDayNumber && dayNumber <= kLastDayNumber;
 }
 
+/// Whether (year, month, day) names a day of the civil calendar: month 1..12, day within the
+/// month, and not 5..14 October 1582. The range is not looked at (see isValidDate).
+bool dayExists(const CalendarDate& date);
+
 /// Whether (year, month, day) names a real day of the supported range (not 1582-10-05..14).
 bool isValidDate(const CalendarDate& date);
+
+/// JD - DayValue: a DayValue v is the day whose noon falls in JD v + kDayValueEpoch.
+inline constexpr int kDayValueEpoch = 1721425;
+
+// ---- Years as the user sees them -------------------------------------------------------------
+// Every window shows and takes years without a year 0: 1 BC is -1, 2 BC is -2, and the first
+// year of the range (astronomical -4599) is -4600. The engine counts astronomically (1 BC is 0).
+
+inline constexpr int kFirstShownYear = -4600;
+inline constexpr int kLastShownYear = 10000;
+
+/// The year shown for an astronomical year: Y for Y >= 1, Y - 1 for Y <= 0.
+constexpr int shownYear(int year) {
+    return year >= 1 ? year : year - 1;
+}
+/// The astronomical year of a shown year: S for S >= 1, S + 1 for S <= -1. No window shows a
+/// year 0; a stored 0 (notes saved from the calendar keep its own year number, 1 BC = 0) is read
+/// as the astronomical 0, which every window shows as -1.
+constexpr int astronomicalYear(int shown) {
+    return shown >= 0 ? shown : shown + 1;
+}
 
 } // namespace bramblet::calendar

@@ -3,8 +3,8 @@
 
 #include <array>
 
+#include "calendar/ScheduleRecurrence.h"
 #include "calendar/tables/FestivalTables.h"
-#include "schedule/ScheduleRecurrence.h"
 
 namespace bramblet::calendar {
 

@@ -1,8 +1,8 @@
 // The data-file commands with their exact messages: backup, restore (with the reload
 // after it) and compaction, driven through the scripted toolkit on a real data file.
 
-#include "app/AppContext.h"
 #include "app/DataFileCommands.h"
+#include "app/ShellContext.h"
 #include "data/Clock.h"
 #include "data/DataFile.h"
 #include "data/PasswordCipher.h"
@@ -31,7 +31,7 @@ class DataFileCommandsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TempDir> m_dir;
     std::unique_ptr<FakeUi> m_ui;
-    std::unique_ptr<AppContext> m_ctx;
+    std::unique_ptr<ShellContext> m_ctx;
     QStringList m_events;
     bool m_ended = false;
 
@@ -48,19 +48,21 @@ private slots:
     void init() {
         m_dir = std::make_unique<TempDir>();
         m_ui = std::make_unique<FakeUi>();
-        m_ctx = std::make_unique<AppContext>(*m_ui);
+        m_ctx = std::make_unique<ShellContext>(*m_ui);
         m_ctx->paths = HomePaths::at(m_dir->path() + "/home");
         QVERIFY(createDataFile(m_ctx->paths));
         QVERIFY(openDataFile(m_ctx->db, m_ctx->paths.dataFile));
         m_events.clear();
         m_ended = false;
         m_ctx->endProcess = [this] { m_ended = true; };
-        m_ctx->hooks.stopReminderPopup = [this](AppContext&) { m_events << "stopReminderPopup"; };
-        m_ctx->hooks.dropAllAlarms = [this](AppContext&) { m_events << "dropAllAlarms"; };
-        m_ctx->hooks.reminderStartupPass = [this](AppContext& c) {
+        m_ctx->services.stopReminderPopup.provide([this] { m_events << "stopReminderPopup"; });
+        m_ctx->services.dropAllAlarms.provide([this] { m_events << "dropAllAlarms"; });
+        m_ctx->services.reminderStartupPass.provide([this] {
             m_events << "reminderStartupPass";
-            QVERIFY(c.db.isOpen());
-        };
+            QVERIFY(m_ctx->db.isOpen());
+        });
+        QObject::connect(&m_ctx->events, &HostEvents::settingsReloaded,
+                         [this] { m_events << "settingsReloaded"; });
         setClock(std::make_shared<FixedClock>(LocalDateTime{2024, 3, 5, 9, 0, 0, 2}));
     }
     void cleanup() {
@@ -180,7 +182,8 @@ private slots:
                    QStringLiteral("从文件 “") + QString::fromStdString(backup) +
                        QStringLiteral("” 还原数据完成！"),
                    QStringLiteral("数据还原"), MsgIcon::Information);
-        QCOMPARE(m_events, (QStringList{"stopReminderPopup", "dropAllAlarms", "reminderStartupPass"}));
+        QCOMPARE(m_events, (QStringList{"stopReminderPopup", "dropAllAlarms", "settingsReloaded",
+                                        "reminderStartupPass"}));
         QCOMPARE(noteCount(m_ctx->db), 4);
         QCOMPARE(m_ctx->settings.announcementMode, std::string("2"));
         QCOMPARE(m_ctx->settings.panelStyle, 1);

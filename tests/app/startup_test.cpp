@@ -1,19 +1,21 @@
 // Start-up and shutdown of the application object, in process with the scripted
 // toolkit: data file creation and refusal, the hand-off, the name check, the autostart
-// check, "/s", the hooks, the tray menu and the ways out.
+// check, "/s", the services, the tray menu and the ways out.
 
 #include "app/Application.h"
-#include "app/Autostart.h"
 #include "app/GlobalHotkeys.h"
 #include "app/LoginGate.h"
 #include "app/PanelView.h"
 #include "data/DataFile.h"
 #include "data/PasswordCipher.h"
 #include "data/ScrambleVfs.h"
+#include "modules/perpetual/CalendarWindow.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
 #include "support/UiExpect.h"
+#include "ui/Autostart.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLocalServer>
 #include <QMenu>
@@ -84,13 +86,13 @@ private slots:
     void freshHomeStartsWithANewScrambledDataFile() {
         QStringList order;
         auto app = std::make_unique<Application>(*m_ui, options());
-        app->context().hooks.prepareCalendar = [&](AppContext& c) {
-            order << "prepareCalendar";
-            QVERIFY(c.db.isOpen());
-        };
-        app->context().hooks.reminderStartupPass = [&](AppContext&) { order << "reminderStartupPass"; };
+        // The reminder pass runs on the open data file, once the settings are loaded.
+        app->context().services.reminderStartupPass.provide([&] {
+            order << "reminderStartupPass";
+            QVERIFY(app->context().db.isOpen());
+        });
         QVERIFY(app->startUp());
-        QCOMPARE(order, (QStringList{"prepareCalendar", "reminderStartupPass"}));
+        QCOMPARE(order, (QStringList{"reminderStartupPass"}));
         QVERIFY(m_ui->calls().empty());
         QVERIFY(QFileInfo::exists(QString::fromStdString(dataFile())));
         QVERIFY(!hasSqliteSignature(dataFile()));
@@ -230,7 +232,8 @@ private slots:
             return static_cast<QWidget*>(nullptr);
         };
         // The auspicious-day query needs no login; the note query and command 1 do.
-        ctx.hooks.openDayQuery(ctx, DayQueryMode::AuspiciousDays);
+        app->commands().run(6);
+        calendarWindow(ctx)->findChild<QAction*>("吉日查询菜单")->trigger();
         QVERIFY(opened("记事吉日查询"));
         m_ui->answerInput(QStringLiteral("错"));
         app->commands().run(1);
@@ -238,9 +241,9 @@ private slots:
         m_ui->answerInput(QStringLiteral("开门"));
         app->commands().run(1);
         QVERIFY(opened("每日记事"));
-        ctx.hooks.openAnniversaries(ctx);
+        ctx.services.openAnniversaries();
         QVERIFY(opened("添加纪念日"));
-        for (const char* name : {"记事吉日查询", "每日记事", "添加纪念日"})
+        for (const char* name : {"记事吉日查询", "每日记事", "添加纪念日", "万年历"})
             delete opened(name);
     }
 
@@ -394,7 +397,7 @@ private slots:
     void exitAsksOnlyWhileAnAlarmRuns() {
         auto app = start();
         bool running = true;
-        app->context().hooks.hasRunningAlarm = [&](const AppContext&) { return running; };
+        app->context().services.hasRunningAlarm.provide([&] { return running; });
         m_ui->answerAsk(false);
         app->requestExit();
         QVERIFY(!app->hasEnded());
@@ -405,7 +408,7 @@ private slots:
         QVERIFY(app->hasEnded());
 
         auto second = start();
-        second->context().hooks.hasRunningAlarm = [&](const AppContext&) { return running; };
+        second->context().services.hasRunningAlarm.provide([&] { return running; });
         QSignalSpy ended(second.get(), &Application::ended);
         second->panel().window()->close(); // the window system's close request
         QCOMPARE(m_ui->last()->kind, QStringLiteral("notice"));

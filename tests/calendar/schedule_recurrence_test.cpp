@@ -1,5 +1,5 @@
 // Days selected by the schedule recurrence rules.
-#include "schedule/ScheduleRecurrence.h"
+#include "calendar/ScheduleRecurrence.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,28 @@
 // Data files for tests and benchmarks: notes added in one transaction, and the count of
 // notes in a file that must still be sound.
 
+#include "calendar/CalendarDate.h"
+#include "calendar/CalendarMarks.h"
 #include "data/DataFile.h"
 #include "data/Database.h"
 
 #include <string>
 
 namespace bramblet::test {
+
+/// A note on `day` (astronomical year) as the notes window stores it (记事年 the shown year),
+/// for the tests of modules that read notes; its day joins `marks` when given.
+inline bool addNote(Database& db, const calendar::CalendarDate& day, const std::string& text,
+                    calendar::CalendarMarkLists* marks = nullptr) {
+    const std::int64_t dayValue = calendar::dayValue(day);
+    if (!db.execute("insert into 记事(日期值,记事年,记事月,记事日,内容) values (?,?,?,?,?)",
+                    {dayValue, std::int64_t{calendar::shownYear(day.year)}, std::int64_t{day.month},
+                     std::int64_t{day.day}, text}))
+        return false;
+    if (marks)
+        marks->noteDays.push_back(dayValue);
+    return true;
+}
 
 /// Appends `count` notes (日期值 from 738000 on) with the given title and a body of
 /// `bodyBytes` bytes, in one transaction.

@@ -3,7 +3,7 @@
 // A question, input or dialog with no scripted answer is recorded as unscripted and
 // answered "No"/cancel, so a test fails (check unscripted()) instead of blocking.
 
-#include "app/toolkit/Ui.h"
+#include "ui/Ui.h"
 
 #include <QStringList>
 

@@ -1,11 +1,13 @@
 #pragma once
-// What a module's window test needs: a new data file in a temporary home opened as the
-// program opens it, an AppContext on the scripted toolkit, today fixed, and counters for
-// the hooks the windows call (refreshing the calendar window and today's mark, relocking).
+// What a module's tests need: a new data file in a temporary home opened as the program opens
+// it, a context on the scripted toolkit, today fixed, the shell's services as stand-ins (the login
+// gate answers `unlocked`; relockIfIdle is counted) and counters for the events. A module's
+// window test installs the module into `ctx` and drives it through its commands and services,
+// or makes its windows directly.
 
-#include "app/AppContext.h"
 #include "data/Clock.h"
 #include "data/DataFile.h"
+#include "host/AppContext.h"
 #include "support/DataFixtures.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bramblet::test {
 
@@ -22,17 +25,24 @@ public:
         setClock(std::make_shared<FixedClock>(today));
         ctx.paths = HomePaths::at(dir.file("home"));
         opened = openNewDataFile(ctx.paths.home, ctx.db);
-        ctx.hooks.refreshCalendarWindow = [this](AppContext&) { ++calls["refreshCalendarWindow"]; };
-        ctx.hooks.refreshTodayMark = [this](AppContext&) { ++calls["refreshTodayMark"]; };
-        ctx.hooks.relockIfIdle = [this](AppContext&) { ++calls["relockIfIdle"]; };
+        ctx.services.loginGate.provide([this] {
+            ++calls["loginGate"];
+            return unlocked;
+        });
+        ctx.services.relockIfIdle.provide([this](const QWidget*) { ++calls["relockIfIdle"]; });
+        QObject::connect(&ctx.events, &HostEvents::marksChanged, [this](MarkKind kind) {
+            ++calls["marksChanged"];
+            changedMarks.push_back(kind);
+        });
+        QObject::connect(&ctx.events, &HostEvents::settingsReloaded, [this] { ++calls["settingsReloaded"]; });
     }
     ~ModuleFixture() { setClock(nullptr); }
     ModuleFixture(const ModuleFixture&) = delete;
     ModuleFixture& operator=(const ModuleFixture&) = delete;
 
-    /// How often a hook ran.
-    int count(const std::string& hook) const {
-        const auto it = calls.find(hook);
+    /// How often a stand-in service ran or an event came.
+    int count(const std::string& name) const {
+        const auto it = calls.find(name);
         return it == calls.end() ? 0 : it->second;
     }
 
@@ -40,7 +50,11 @@ public:
     FakeUi ui;
     AppContext ctx{ui};
     bool opened = false;
+    /// What the stand-in login gate answers.
+    bool unlocked = true;
     std::map<std::string, int> calls;
+    /// The kinds of every marksChanged in order.
+    std::vector<MarkKind> changedMarks;
 };
 
 } // namespace bramblet::test

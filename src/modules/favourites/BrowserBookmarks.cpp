@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/TextCodec.h"
-#include "modules/RulesText.h"
+#include "data/Text.h"
 #include "modules/favourites/BrowserDatabaseCopy.h"
 
 #include <QByteArray>

@@ -14,7 +14,7 @@
 
 #include "modules/favourites/BrowserBookmarks.h"
 
-#include "modules/RulesText.h"
+#include "data/Text.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,12 +1,11 @@
 #include "modules/favourites/Favourites.h"
 
 #include "data/TextCodec.h"
-#include "modules/RulesText.h"
+#include "data/Text.h"
 
 namespace bramblet {
 namespace {
 
-using rules::MsgIcon;
 using Kind = FavouriteSelection::Kind;
 
 FavouriteRefusal refuse(const char* text, MsgIcon icon, std::optional<FavouriteField> focus = std::nullopt) {

@@ -9,7 +9,7 @@
 
 #include "data/Database.h"
 #include "data/GroupTree.h"
-#include "modules/RulesRefusal.h"
+#include "data/Refusal.h"
 
 #include <cstdint>
 #include <optional>
@@ -49,7 +49,7 @@ struct FavouriteInput {
 };
 
 enum class FavouriteField { Tree, GroupName, Name, Address, Icon, Target };
-using FavouriteRefusal = rules::Refusal<FavouriteField>;
+using FavouriteRefusal = Refusal<FavouriteField>;
 
 /// What the tree has selected, as the commands check it.
 struct FavouriteSelection {
@@ -119,7 +119,7 @@ public:
     /// The ID of the group named `name` (top-level groups only), or 0.
     std::int64_t groupNamed(std::string_view name);
 
-    using Result = rules::Outcome<FavouriteField>;
+    using Result = Outcome<FavouriteField>;
 
     /// 添加分组 of 收藏管理: a trimmed, non-empty name that no group (nor the root) has.
     Result addGroup(std::string_view name);

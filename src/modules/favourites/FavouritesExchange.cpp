@@ -1,6 +1,6 @@
 #include "modules/favourites/FavouritesExchange.h"
 
-#include "modules/RulesText.h"
+#include "data/Text.h"
 #include "modules/favourites/InternetShortcut.h"
 
 #include <sqlite3.h>

@@ -2,7 +2,7 @@
 
 #include "data/TextCodec.h"
 #include "data/exchange/Exchange.h"
-#include "modules/RulesText.h"
+#include "data/Text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "modules/favourites/PageCapture.h"
 
-#include "modules/RulesText.h"
+#include "data/Text.h"
 #include "modules/favourites/BrowserBookmarks.h"
 #include "modules/favourites/BrowserDatabaseCopy.h"
 

@@ -4,7 +4,7 @@
 
 #include "calendar/CalendarDate.h"
 #include "calendar/CalendarMarks.h"
-#include "schedule/ScheduleRecurrence.h"
+#include "calendar/ScheduleRecurrence.h"
 
 #include <array>
 #include <cstdint>

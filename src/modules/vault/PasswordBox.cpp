@@ -1,12 +1,11 @@
 #include "modules/vault/PasswordBox.h"
 
-#include "modules/RulesText.h"
+#include "data/Text.h"
 #include "modules/vault/VaultPassword.h"
 
 namespace bramblet {
 namespace {
 
-using rules::MsgIcon;
 
 constexpr const char* kGroupIcon[] = {"1", "2"}; // password-box groups, memo groups
 constexpr const char* kRecordIcon = "3";

@@ -7,7 +7,7 @@
 
 #include "data/Database.h"
 #include "data/GroupTree.h"
-#include "modules/RulesRefusal.h"
+#include "data/Refusal.h"
 #include "modules/vault/VaultCipher.h"
 
 #include <cstdint>
@@ -53,7 +53,7 @@ struct VaultRecord {
 };
 
 enum class VaultField { Tree, Book, Type, GroupName, Title };
-using VaultRefusal = rules::Refusal<VaultField>;
+using VaultRefusal = Refusal<VaultField>;
 
 struct VaultSelection {
     enum class Kind { None, Root, Group, Record };
@@ -104,7 +104,7 @@ public:
     };
     std::optional<ReadRecord> record(VaultBook book, std::int64_t id);
 
-    using Result = rules::Outcome<VaultField>;
+    using Result = Outcome<VaultField>;
     /// 添加分组: `typeIndex` is the chosen position of the type box (none: nothing chosen;
     /// ignored for memos).
     Result addGroup(VaultBook book, std::optional<int> typeIndex, std::string_view name);

@@ -10,7 +10,6 @@
 
 using namespace bramblet;
 using bramblet::test::TempDir;
-using rules::MsgIcon;
 
 namespace {
 

@@ -13,7 +13,6 @@
 
 using namespace bramblet;
 using bramblet::test::TempDir;
-using rules::MsgIcon;
 
 namespace {
 

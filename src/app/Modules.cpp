@@ -1,0 +1,17 @@
+#include "app/Modules.h"
+
+#include "modules/anniversaries/AnniversariesModule.h"
+#include "modules/notes/NotesModule.h"
+#include "modules/perpetual/PerpetualModule.h"
+
+namespace bramblet {
+
+void installModules(AppContext& ctx) {
+    // One line per module. A module finds the others' services when it uses them, not here, so
+    // the order only decides the order of the listeners of an event.
+    installPerpetual(ctx);
+    installNotes(ctx);
+    installAnniversaries(ctx);
+}
+
+} // namespace bramblet

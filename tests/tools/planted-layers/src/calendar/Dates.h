@@ -1,0 +1,1 @@
+// The calendar may include itself.

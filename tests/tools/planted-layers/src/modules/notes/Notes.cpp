@@ -1,0 +1,3 @@
+// Planted: one module includes another.
+#include "data/Database.h"
+#include "modules/ledger/Ledger.h"

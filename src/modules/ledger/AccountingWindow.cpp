@@ -111,9 +111,9 @@ QTreeWidget* makeList(const QString& name, QWidget* parent, int columns) {
     return list;
 }
 
-const QStringList kDetailTitles{QStringLiteral("    日  期"), QStringLiteral("项  目"), QStringLiteral("收 入"),
-                                QStringLiteral("支 出"),      QStringLiteral("收支方式"), QStringLiteral("经手人"),
-                                QStringLiteral("摘   要")};
+const QStringList kDetailTitles{
+    QStringLiteral("    日  期"), QStringLiteral("项  目"), QStringLiteral("收 入"),  QStringLiteral("支 出"),
+    QStringLiteral("收支方式"),   QStringLiteral("经手人"), QStringLiteral("摘   要")};
 
 /// A year before a date (29 February goes to the 28th).
 LedgerDate yearBefore(const LedgerDate& date) {
@@ -177,7 +177,8 @@ void AccountingWindow::buildWindow() {
     auto* summaryLayout = new QVBoxLayout(summaryPage);
     auto* kinds = new QHBoxLayout;
     m_summaryKinds = new QButtonGroup(summaryPage);
-    const QString kindNames[] = {QStringLiteral("日    期"), QStringLiteral("收入项目"), QStringLiteral("支出项目")};
+    const QString kindNames[] = {QStringLiteral("日    期"), QStringLiteral("收入项目"),
+                                 QStringLiteral("支出项目")};
     for (int i = 0; i < 3; ++i) {
         auto* radio = new QRadioButton(kindNames[i], summaryPage);
         radio->setObjectName(kindNames[i]);
@@ -384,9 +385,12 @@ void AccountingWindow::buildActions() {
     connect(deleteDate, &QAction::triggered, this, &AccountingWindow::deleteDate);
     m_listMenu = new QMenu(this);
     m_listMenu->setObjectName(QStringLiteral("列表右键"));
-    connect(m_listMenu->addAction(QStringLiteral("添加")), &QAction::triggered, this, &AccountingWindow::addEntry);
-    connect(m_listMenu->addAction(QStringLiteral("修改")), &QAction::triggered, this, &AccountingWindow::modifyEntry);
-    connect(m_listMenu->addAction(QStringLiteral("删除")), &QAction::triggered, this, &AccountingWindow::deleteEntry);
+    connect(m_listMenu->addAction(QStringLiteral("添加")), &QAction::triggered, this,
+            &AccountingWindow::addEntry);
+    connect(m_listMenu->addAction(QStringLiteral("修改")), &QAction::triggered, this,
+            &AccountingWindow::modifyEntry);
+    connect(m_listMenu->addAction(QStringLiteral("删除")), &QAction::triggered, this,
+            &AccountingWindow::deleteEntry);
 }
 
 // ---- The tree ------------------------------------------------------------------------------
@@ -404,8 +408,9 @@ QTreeWidgetItem* AccountingWindow::makeNode(const LedgerNode& node, bool withPla
 }
 
 LedgerNode AccountingWindow::nodeOf(const QTreeWidgetItem* item) {
-    return {static_cast<LedgerNode::Level>(item->data(0, kLevelRole).toInt()), item->data(0, kYearRole).toInt(),
-            item->data(0, kMonthRole).toInt(), item->data(0, kDayRole).toInt()};
+    return {static_cast<LedgerNode::Level>(item->data(0, kLevelRole).toInt()),
+            item->data(0, kYearRole).toInt(), item->data(0, kMonthRole).toInt(),
+            item->data(0, kDayRole).toInt()};
 }
 
 void AccountingWindow::rebuildTree() {
@@ -537,8 +542,13 @@ void AccountingWindow::setDetailTitles(bool listed) {
     if (listed) {
         titles[1] = QStringLiteral("项 目");
     } else {
-        titles = {kDetailTitles[0], QStringLiteral("收 入"), QStringLiteral("支 出"), QStringLiteral("合 计"),
-                  QString(), QString(), QString()};
+        titles = {kDetailTitles[0],
+                  QStringLiteral("收 入"),
+                  QStringLiteral("支 出"),
+                  QStringLiteral("合 计"),
+                  QString(),
+                  QString(),
+                  QString()};
     }
     m_detail->setHeaderLabels(titles);
 }
@@ -582,7 +592,8 @@ void AccountingWindow::loadNode(QTreeWidgetItem* item) {
         if (m_view->showsOverview()) {
             QList<QTreeWidgetItem*> rows;
             for (const auto& texts : m_view->statistics.summary(SummaryKind::Date).rows())
-                rows << new QTreeWidgetItem(QStringList{qs(texts[0]), qs(texts[1]), qs(texts[2]), qs(texts[3])});
+                rows << new QTreeWidgetItem(
+                    QStringList{qs(texts[0]), qs(texts[1]), qs(texts[2]), qs(texts[3])});
             m_detail->addTopLevelItems(rows);
         }
     }
@@ -832,8 +843,10 @@ void AccountingWindow::openSettings() {
 
 void AccountingWindow::startCalculator() {
     if (!launchCalculator())
-        m_ctx.ui.warn(QStringLiteral("没有找到计算器程序（gnome-calculator、kcalc、galculator、qalculate-gtk 或 xcalc）！"),
-                      qs(text::kErrorTitle), this);
+        m_ctx.ui.warn(
+            QStringLiteral(
+                "没有找到计算器程序（gnome-calculator、kcalc、galculator、qalculate-gtk 或 xcalc）！"),
+            qs(text::kErrorTitle), this);
 }
 
 void AccountingWindow::contextMenuOnTree(const QPoint& at) {
@@ -894,11 +907,14 @@ QueryConditions AccountingWindow::queryConditions() const {
     c.to = dateOf(m_to);
     c.byItem = m_byItem->isChecked();
     if (m_itemChoice->currentIndex() >= 0)
-        c.item = ItemChoice{m_itemChoice->currentData(kTagRole).toInt(), m_itemChoice->currentText().toStdString()};
+        c.item = ItemChoice{m_itemChoice->currentData(kTagRole).toInt(),
+                            m_itemChoice->currentText().toStdString()};
     c.byMethod = m_byMethod->isChecked();
-    c.method = m_methodChoice->currentIndex() >= 0 ? m_methodChoice->currentText().toStdString() : std::string();
+    c.method =
+        m_methodChoice->currentIndex() >= 0 ? m_methodChoice->currentText().toStdString() : std::string();
     c.byHandler = m_byHandler->isChecked();
-    c.handler = m_handlerChoice->currentIndex() >= 0 ? m_handlerChoice->currentText().toStdString() : std::string();
+    c.handler =
+        m_handlerChoice->currentIndex() >= 0 ? m_handlerChoice->currentText().toStdString() : std::string();
     c.byKeyword = m_byKeyword->isChecked();
     c.keyword = m_keyword->text().toStdString();
     return c;

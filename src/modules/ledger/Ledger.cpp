@@ -112,20 +112,20 @@ bool LedgerEntry::isIncome() const {
 
 std::optional<EntryRefusal> checkEntry(const EntryInput& input, Cents& cents) {
     if (input.kindIndex != 0 && input.kindIndex != 1)
-        return EntryRefusal{text::kChooseKind, EntryField::Kind, {}};
+        return EntryRefusal{text::kChooseKind, MsgIcon::Warning, "", EntryField::Kind};
     const ParsedAmount amount = parseAmount(input.amountText);
     if (!amount.cents) {
         switch (amount.error) {
         case AmountError::Empty:
-            return EntryRefusal{text::kAmountEmpty, EntryField::Amount, {}};
+            return EntryRefusal{text::kAmountEmpty, MsgIcon::Warning, "", EntryField::Amount};
         case AmountError::TooLarge:
-            return EntryRefusal{text::kAmountTooLarge, EntryField::Amount, {}};
+            return EntryRefusal{text::kAmountTooLarge, MsgIcon::Warning, "", EntryField::Amount};
         case AmountError::NotANumber:
-            return EntryRefusal{text::kAmountInvalid, EntryField::Amount, {}};
+            return EntryRefusal{text::kAmountInvalid, MsgIcon::Warning, "", EntryField::Amount};
         }
     }
     if (!isLedgerDate(input.date))
-        return EntryRefusal{text::kDateInvalid, EntryField::Date, {}};
+        return EntryRefusal{text::kDateInvalid, MsgIcon::Warning, "", EntryField::Date};
     cents = *amount.cents;
     return std::nullopt;
 }

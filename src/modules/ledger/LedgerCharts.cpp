@@ -106,7 +106,8 @@ void LedgerCharts::showPie(const NodeStatistics& statistics, bool income) {
             whole += sum;
         }
     }
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     if (items.size() > kMaxSlices) {
         Cents rest = 0;
         for (std::size_t i = kMaxSlices - 1; i < items.size(); ++i)
@@ -134,7 +135,8 @@ void LedgerCharts::showPie(const NodeStatistics& statistics, bool income) {
     m_pie->addSeries(series);
     const QList<QLegendMarker*> markers = m_pie->legend()->markers(series);
     for (int i = 0; i < markers.size(); ++i) {
-        const QString share = QString::fromStdString(shareText(items[static_cast<std::size_t>(i)].first, whole));
+        const QString share =
+            QString::fromStdString(shareText(items[static_cast<std::size_t>(i)].first, whole));
         markers[i]->setLabel(items[static_cast<std::size_t>(i)].second + QStringLiteral("  ") + share);
     }
 }

@@ -61,7 +61,8 @@ void fill(QComboBox* combo, const std::vector<std::string>& names) {
 
 } // namespace
 
-LedgerEntryDialog::LedgerEntryDialog(AppContext& ctx, AccountingWindow* window, EntryDialogMode mode, QWidget* parent)
+LedgerEntryDialog::LedgerEntryDialog(AppContext& ctx, AccountingWindow* window, EntryDialogMode mode,
+                                     QWidget* parent)
     : QDialog(parent ? parent : window), m_ctx(ctx), m_window(window), m_mode(mode) {
     setObjectName(QStringLiteral("记账数据管理"));
     setWindowTitle(qs(captionOf(mode)));
@@ -104,7 +105,8 @@ void LedgerEntryDialog::buildEntryPage() {
     form->addRow(QStringLiteral("金  额 *"), m_amount);
     form->addRow(QStringLiteral("摘  要"), m_remark);
 
-    m_save = new QPushButton(m_mode == EntryDialogMode::Modify ? QStringLiteral("修改") : QStringLiteral("添加"), this);
+    m_save = new QPushButton(
+        m_mode == EntryDialogMode::Modify ? QStringLiteral("修改") : QStringLiteral("添加"), this);
     m_save->setObjectName(m_save->text());
     m_save->setDefault(true);
     auto* quit = new QPushButton(QStringLiteral("退出"), this);

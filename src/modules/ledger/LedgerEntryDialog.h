@@ -29,7 +29,8 @@ enum class EntryDialogMode { Add, Modify, AddIncomeItem, AddExpenseItem, AddMeth
 class LedgerEntryDialog : public QDialog {
     Q_OBJECT
 public:
-    LedgerEntryDialog(AppContext& ctx, AccountingWindow* window, EntryDialogMode mode, QWidget* parent = nullptr);
+    LedgerEntryDialog(AppContext& ctx, AccountingWindow* window, EntryDialogMode mode,
+                      QWidget* parent = nullptr);
 
     EntryDialogMode mode() const { return m_mode; }
     void setDate(const LedgerDate& date);

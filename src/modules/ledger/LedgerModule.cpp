@@ -78,16 +78,16 @@ void addTestCommands(AppContext& ctx) {
                              return true;
                          }});
     // For screenshots: the window on a node and a tab, or with one of its dialogs open.
-    ctx.testCommands.add(QStringLiteral("show-ledger"), {[&ctx](const QStringList& words) {
-                                                             AccountingWindow* window = windowOnNode(ctx, words);
-                                                             if (!window)
-                                                                 return false;
-                                                             const QString page = words.isEmpty() ? QString()
-                                                                                                  : words.last();
-                                                             window->showForTest(page);
-                                                             return true;
-                                                         },
-                                                         true});
+    ctx.testCommands.add(QStringLiteral("show-ledger"),
+                         {[&ctx](const QStringList& words) {
+                              AccountingWindow* window = windowOnNode(ctx, words);
+                              if (!window)
+                                  return false;
+                              const QString page = words.isEmpty() ? QString() : words.last();
+                              window->showForTest(page);
+                              return true;
+                          },
+                          true});
 }
 
 } // namespace

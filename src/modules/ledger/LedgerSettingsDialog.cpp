@@ -111,7 +111,8 @@ void LedgerSettingsDialog::fill() {
     m_incomeHeader->setExpanded(true);
     m_expenseHeader->setExpanded(true);
     m_items->setCurrentItem(m_incomeHeader);
-    for (auto [view, list] : {std::pair{m_methods, ListKind::Methods}, std::pair{m_handlers, ListKind::Handlers}}) {
+    for (auto [view, list] :
+         {std::pair{m_methods, ListKind::Methods}, std::pair{m_handlers, ListKind::Handlers}}) {
         for (const ListName& name : m_lists.names(list))
             view->addTopLevelItem(makeRow(name));
     }
@@ -199,10 +200,11 @@ void LedgerSettingsDialog::renameSelected() {
 void LedgerSettingsDialog::captionEdited(QTreeWidgetItem* item) {
     if (m_filling || isHeader(item))
         return;
-    const auto list = item->treeWidget() == m_items ? (item->parent() == m_incomeHeader ? ListKind::IncomeItems
-                                                                                         : ListKind::ExpenseItems)
-                      : item->treeWidget() == m_methods ? ListKind::Methods
-                                                        : ListKind::Handlers;
+    const auto list =
+        item->treeWidget() == m_items
+            ? (item->parent() == m_incomeHeader ? ListKind::IncomeItems : ListKind::ExpenseItems)
+        : item->treeWidget() == m_methods ? ListKind::Methods
+                                          : ListKind::Handlers;
     const ListName current = nameOf(item);
     std::string name;
     bool unchanged = false;
@@ -248,7 +250,8 @@ void LedgerSettingsDialog::deleteSelected() {
         m_ctx.ui.warn(qs(text::kNothingToDelete), QString(), this);
         return;
     }
-    if (!m_ctx.ui.ask(qs(LedgerLists::deleteQuestion(*list)), qs(text::kDeleteTitle), MsgIcon::Question, this))
+    if (!m_ctx.ui.ask(qs(LedgerLists::deleteQuestion(*list)), qs(text::kDeleteTitle), MsgIcon::Question,
+                      this))
         return;
     if (!m_lists.remove(nameOf(row).id)) {
         m_ctx.ui.warn(qs(kDatabaseWriteFailed), qs(text::kErrorTitle), this);

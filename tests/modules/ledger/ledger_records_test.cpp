@@ -117,7 +117,7 @@ TEST(LedgerRecords, EntryChecksRunInOrderWithTheirMessages) {
         const auto refusal = checkEntry(c.input, cents);
         if (c.message) {
             ASSERT_TRUE(refusal) << c.input.amountText;
-            EXPECT_EQ(refusal->message, c.message) << c.input.amountText;
+            EXPECT_STREQ(refusal->text, c.message) << c.input.amountText;
         } else {
             EXPECT_FALSE(refusal) << c.input.amountText;
             EXPECT_EQ(cents, c.cents) << c.input.amountText;

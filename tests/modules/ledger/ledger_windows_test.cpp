@@ -65,6 +65,19 @@ QStringList headerTexts(QTreeWidget* list) {
     return rowTexts(list->headerItem());
 }
 
+/// Types text as key presses carrying it, Chinese included (QTest::keyClicks takes Latin-1 only).
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+/// Clicks a check box on its indicator (the box may be wider than its caption).
+void tick(QCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
 QString fixture(const char* name) {
     return QString::fromUtf8(BRAMBLET_SOURCE_DIR) + "/tests/data/exchange/" + QString::fromUtf8(name);
 }
@@ -108,7 +121,9 @@ class LedgerWindowsTest : public QObject {
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    void trigger(const char* menuAction) { m_window->findChild<QAction*>(QString::fromUtf8(menuAction))->trigger(); }
+    void trigger(const char* menuAction) {
+        m_window->findChild<QAction*>(QString::fromUtf8(menuAction))->trigger();
+    }
     /// Selects a tree node by clicking it (its levels opened first).
     void clickNode(const LedgerNode& node) {
         QTreeWidgetItem* item = m_window->findNode(node, true);
@@ -197,7 +212,8 @@ private slots:
         clickNode(LedgerNode::ofYear(2008));
         QCOMPARE(headerTexts(detail()), (QStringList{"    日  期", "收 入", "支 出", "合 计", "", "", ""}));
         QCOMPARE(detail()->topLevelItemCount(), 3);
-        QCOMPARE(rowTexts(detail()->topLevelItem(0)).mid(0, 4), (QStringList{"2008年3月", "0", "2001", "-2001"}));
+        QCOMPARE(rowTexts(detail()->topLevelItem(0)).mid(0, 4),
+                 (QStringList{"2008年3月", "0", "2001", "-2001"}));
         QVERIFY(!m_window->findChild<QAction*>("修改")->isEnabled());
         QVERIFY(!m_window->findChild<QAction*>("删除")->isEnabled());
         clickNode(LedgerNode::ofMonth(2008, 3));
@@ -255,7 +271,7 @@ private slots:
         QCOMPARE(item->currentIndex(), -1);
         QTest::mouseClick(save, Qt::LeftButton);
         expectLast("金额不能为空！", "", MsgIcon::Warning);
-        QVERIFY(amount->hasFocus());
+        QCOMPARE(dialog->focusWidget(), amount);
         for (const char* bad : {"abc", "12.345", "1e309"}) {
             amount->clear();
             QTest::keyClicks(amount, QString::fromUtf8(bad));
@@ -266,13 +282,14 @@ private slots:
         QTest::keyClicks(amount, "12.5");
         item->setFocus();
         QTest::keyClick(item, Qt::Key_Down);
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("摘要编辑框"), QString("O'Neil 的午饭"));
+        typeText(dialog->findChild<QLineEdit*>("摘要编辑框"), QString("O'Neil 的午饭"));
         // The date of the month's node is not a day: the dialog starts on today (2009-05-20).
         QTest::mouseClick(save, Qt::LeftButton);
         expectLast("添加成功！", "", MsgIcon::Information);
         QVERIFY(dialog->isVisible());
 
-        QCOMPARE(childTexts(m_window->findNode(LedgerNode::ofMonth(2009, 5), true)), (QStringList{"1日", "20日"}));
+        QCOMPARE(childTexts(m_window->findNode(LedgerNode::ofMonth(2009, 5), true)),
+                 (QStringList{"1日", "20日"}));
         QCOMPARE(detail()->topLevelItemCount(), 2);
         QCOMPARE(rowTexts(detail()->topLevelItem(1)),
                  (QStringList{"2009年5月20日", "食品", "", "12.5", "", "", "O'Neil 的午饭"}));
@@ -381,10 +398,10 @@ private slots:
         auto* run = m_window->findChild<QPushButton*>("统计");
         QTest::mouseClick(run, Qt::LeftButton);
         expectLast("总得要选择一个项目吧？", "", MsgIcon::Information);
-        QTest::mouseClick(m_window->findChild<QCheckBox*>("指定项目"), Qt::LeftButton);
+        tick(m_window->findChild<QCheckBox*>("指定项目"));
         QTest::mouseClick(run, Qt::LeftButton);
         expectLast("请选择指定项目！", "", MsgIcon::Information);
-        QTest::mouseClick(m_window->findChild<QCheckBox*>("指定项目"), Qt::LeftButton);
+        tick(m_window->findChild<QCheckBox*>("指定项目"));
 
         // Choosing a method ticks its box.
         auto* method = m_window->findChild<QComboBox*>("指定方式组合框");
@@ -397,7 +414,7 @@ private slots:
         QCOMPARE(status(1), (QStringList{" 统计结果", " 共：1 笔记录", " 收入：0 圆", " 支出：12.5 圆",
                                          " 收支结余：-12.5 圆"}));
         // Unticking clears the choice.
-        QTest::mouseClick(m_window->findChild<QCheckBox*>("指定方式"), Qt::LeftButton);
+        tick(m_window->findChild<QCheckBox*>("指定方式"));
         QCOMPARE(method->currentIndex(), -1);
 
         auto* keyword = m_window->findChild<QLineEdit*>("指定摘要编辑框");
@@ -405,8 +422,8 @@ private slots:
         QVERIFY(m_window->findChild<QCheckBox*>("指定摘要关键字")->isChecked());
         QTest::mouseClick(run, Qt::LeftButton);
         expectLast("请在指定摘要编辑框中输入关键字！", "", MsgIcon::Information);
-        QVERIFY(keyword->hasFocus());
-        QTest::keyClicks(keyword, "午");
+        QCOMPARE(m_window->focusWidget(), keyword);
+        typeText(keyword, "午");
         QTest::mouseClick(run, Qt::LeftButton);
         QCOMPARE(queryList()->topLevelItemCount(), 1);
 
@@ -443,18 +460,25 @@ private slots:
         QTreeWidgetItem* food = items->topLevelItem(1)->child(0);
         items->setCurrentItem(food);
         QTest::mouseClick(settings->findChild<QPushButton*>("修改"), Qt::LeftButton);
-        auto* editor = items->findChild<QLineEdit*>();
+        // The open editor of the row (an earlier one may still wait for its deletion).
+        auto editorOf = [items](QTreeWidgetItem* row) {
+            return qobject_cast<QLineEdit*>(items->itemWidget(row, 0));
+        };
+        auto* editor = editorOf(food);
         QVERIFY(editor);
         editor->selectAll();
-        QTest::keyClicks(editor, "交通");
+        typeText(editor, "交通");
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the view commits the edit from its event loop
         expectLast("该收支项目已经存在！", "", MsgIcon::Warning);
         QCOMPARE(food->text(0), QString("食品"));
         QTest::mouseClick(settings->findChild<QPushButton*>("修改"), Qt::LeftButton);
-        editor = items->findChild<QLineEdit*>();
+        editor = editorOf(food);
+        QVERIFY(editor);
         editor->selectAll();
-        QTest::keyClicks(editor, " 餐饮 ");
+        typeText(editor, " 餐饮 ");
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
         QCOMPARE(food->text(0), QString("餐饮"));
         QCOMPARE(LedgerLists(ctx().db).nameTexts(ListKind::ExpenseItems).front(), std::string("餐饮"));
 
@@ -482,7 +506,7 @@ private slots:
         QCOMPARE(dialog->windowTitle(), QString("添加收支方式"));
         QTest::mouseClick(dialog->findChild<QPushButton*>("添加"), Qt::LeftButton);
         expectLast("收支方式不能为空！", "", MsgIcon::Warning);
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("编辑框0"), "  支付宝 ");
+        typeText(dialog->findChild<QLineEdit*>("编辑框0"), "  支付宝 ");
         QTest::mouseClick(dialog->findChild<QPushButton*>("添加"), Qt::LeftButton);
         expectLast("添加成功！", "", MsgIcon::Information);
         QCOMPARE(topTexts(methods), (QStringList{"现金", "支付宝"}));
@@ -499,9 +523,10 @@ private slots:
         ui().answerPath(QString::fromStdString(m_fx->dir.file("day")));
         trigger("选定日期导出到文本文件");
         expectLast("导出成功！", "", MsgIcon::Information);
-        QCOMPARE(QByteArray::fromStdString(readAll(text)),
-                 QByteArray::fromStdString(utf8ToGbk("记账年;月;日;收支类别;项目;金额;收支方式;经手人;备注;\r\n"
-                                                     "2008;3;5;支出;食品;12.5;现金;;午饭;")));
+        QCOMPARE(
+            QByteArray::fromStdString(readAll(text)),
+            QByteArray::fromStdString(utf8ToGbk("记账年;月;日;收支类别;项目;金额;收支方式;经手人;备注;\r\n"
+                                                "2008;3;5;支出;食品;12.5;现金;;午饭;")));
         ui().answerPath(std::nullopt);
         trigger("选定日期导出到电子表格");
         QCOMPARE(ui().last()->kind, QString("saveFile"));
@@ -514,12 +539,14 @@ private slots:
 
         ui().answerPath(fixture("encrypted.xlsx"));
         trigger("从电子表格文件导入");
-        expectLast("该电子表格文件设有密码，请在电子表格程序中取消密码后再导入！", "导入失败", MsgIcon::Warning);
+        expectLast("该电子表格文件设有密码，请在电子表格程序中取消密码后再导入！", "导入失败",
+                   MsgIcon::Warning);
         writeAll(m_fx->dir.file("bad.txt"),
                  utf8ToGbk("记账年;月;日;收支类别;项目;金额;收支方式;经手人;备注;\r\n2008;2;30;支出;;1;;;;"));
         ui().answerPath(QString::fromStdString(m_fx->dir.file("bad.txt")));
         trigger("从文本文件导入");
-        expectLast("第 2 行：日期 2008年2月30日 不存在！文件中的记录都没有导入。", "导入失败", MsgIcon::Warning);
+        expectLast("第 2 行：日期 2008年2月30日 不存在！文件中的记录都没有导入。", "导入失败",
+                   MsgIcon::Warning);
         QCOMPARE(ledger().totals(LedgerNode::root()).count, 4);
     }
 
@@ -529,7 +556,8 @@ private slots:
         const std::string bin = m_fx->dir.file("bin");
         std::filesystem::create_directories(bin);
         const std::string marker = m_fx->dir.file("started");
-        writeAll(bin + "/xcalc", "#!/bin/sh\ntouch '" + marker + "'\n");
+        // The search path holds nothing else: the script makes its mark with the shell alone.
+        writeAll(bin + "/xcalc", "#!/bin/sh\n: > '" + marker + "'\n");
         std::filesystem::permissions(bin + "/xcalc", std::filesystem::perms::owner_all);
         qputenv("PATH", QByteArray::fromStdString(bin));
         click("计算器");

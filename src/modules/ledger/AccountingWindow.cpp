@@ -193,8 +193,9 @@ void AccountingWindow::buildWindow() {
     m_charts = new LedgerCharts(summarySplit);
     summarySplit->addWidget(m_summaryList);
     summarySplit->addWidget(m_charts);
-    summarySplit->setStretchFactor(0, 2);
-    summarySplit->setStretchFactor(1, 3);
+    summarySplit->setStretchFactor(0, 0);
+    summarySplit->setStretchFactor(1, 1);
+    summarySplit->setSizes({300, 420});
     summaryLayout->addWidget(summarySplit, 1);
     m_tabs->addTab(summaryPage, QStringLiteral("分类汇总"));
 
@@ -209,9 +210,9 @@ void AccountingWindow::buildWindow() {
         list->setColumnWidth(4, 80);
         list->setColumnWidth(5, 70);
     }
-    m_summaryList->setColumnWidth(0, 130);
-    m_summaryList->setColumnWidth(1, 90);
-    m_summaryList->setColumnWidth(2, 90);
+    m_summaryList->setColumnWidth(0, 100);
+    m_summaryList->setColumnWidth(1, 80);
+    m_summaryList->setColumnWidth(2, 80);
 
     splitter->addWidget(m_leftPanes);
     splitter->addWidget(m_tabs);
@@ -628,7 +629,7 @@ void AccountingWindow::showSummary() {
         rows << row;
     }
     m_summaryList->addTopLevelItems(rows);
-    m_charts->show(m_view->statistics, kind == SummaryKind::IncomeItems);
+    m_charts->draw(m_view->statistics, kind == SummaryKind::IncomeItems);
 }
 
 void AccountingWindow::showStatus(const Totals& totals) {

@@ -1,6 +1,7 @@
 #include "modules/ledger/Ledger.h"
 
 #include "calendar/CalendarDate.h"
+#include "data/TextCodec.h"
 #include "modules/ledger/LedgerTexts.h"
 
 #include <algorithm>
@@ -443,7 +444,7 @@ NodeStatistics Ledger::statistics(const LedgerNode& node) {
                              : node.level == LedgerNode::Level::Year ? "记账月"
                                                                      : "记账日";
     std::map<int, SummaryLine> dates;
-    std::map<std::string, SummaryLine, std::less<>> items; // by item as stored (as "group by 项目" orders)
+    std::map<std::string, SummaryLine, std::less<>> items; // by item as stored
     m_db.forEachRow(std::string("select ") + dateColumn + ",项目,金额,数字1 from 记账 where " + condition.sql,
                     condition.params, [&](const std::vector<Field>& row) {
                         const Cents income = centsOfStored(row[2].toDouble());
@@ -487,6 +488,10 @@ NodeStatistics Ledger::statistics(const LedgerNode& node) {
         line.caption = name.empty() ? text::kUnsetItem : name;
         stats.items.push_back(std::move(line));
     }
+    // In the order of the Chinese code page, as the stored design sorts names (pinyin order
+    // for the common characters).
+    std::stable_sort(stats.items.begin(), stats.items.end(),
+                     [](const SummaryLine& a, const SummaryLine& b) { return gbkLess(a.caption, b.caption); });
     return stats;
 }
 

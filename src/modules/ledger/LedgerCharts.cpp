@@ -88,7 +88,7 @@ void LedgerCharts::clear() {
     }
 }
 
-void LedgerCharts::show(const NodeStatistics& statistics, bool incomePie) {
+void LedgerCharts::draw(const NodeStatistics& statistics, bool incomePie) {
     clear();
     showPie(statistics, incomePie);
     showBars(statistics);

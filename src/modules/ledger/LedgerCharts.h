@@ -20,7 +20,7 @@ public:
     explicit LedgerCharts(QWidget* parent = nullptr);
 
     /// Draws the node's pictures: the pie of its income items (`incomePie`) or expense items.
-    void show(const NodeStatistics& statistics, bool incomePie);
+    void draw(const NodeStatistics& statistics, bool incomePie);
     void clear();
 
     /// What the pie shows: its title and its slices' labels in order.

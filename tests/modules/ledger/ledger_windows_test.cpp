@@ -233,7 +233,7 @@ private slots:
         QTest::mouseClick(m_window->findChild<QRadioButton*>("收入项目"), Qt::LeftButton);
         QCOMPARE(headerTexts(summary()), (QStringList{"   收入项目", "金 额", "所占比例", ""}));
         QCOMPARE(summary()->topLevelItemCount(), 4);
-        QCOMPARE(rowTexts(summary()->topLevelItem(0)), (QStringList{"奖金", "500", "62.5%", ""}));
+        QCOMPARE(rowTexts(summary()->topLevelItem(0)), (QStringList{"工资", "300", "37.5%", ""}));
         QCOMPARE(rowTexts(summary()->topLevelItem(3)), (QStringList{"总计", "800", "100.00%", ""}));
         auto* charts = m_window->findChild<LedgerCharts*>();
         QCOMPARE(charts->pieTitle(), QString("2008年 收入项目"));

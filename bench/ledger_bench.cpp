@@ -5,6 +5,7 @@
 // each selection and the query, under 50 ms for the pictures, under 5 s for the import.
 // Run: build/bench/ledger_bench [runs]
 
+#include "BenchTiming.h"
 #include "data/Clock.h"
 #include "data/DataFile.h"
 #include "data/TextCodec.h"
@@ -37,27 +38,13 @@ constexpr int kEntries = 100'000;
 constexpr int kFirstYear = 2005;
 constexpr int kYears = 20;
 
-/// The median processor time of the last medianMs, in ms: on a shared machine the wall time
-/// also counts the waits for a core, this does not.
+/// The median of several runs (bench/BenchTiming.h); its processor time is kept for report().
 double g_lastCpuMs = 0;
 
 double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& measured) {
-    std::vector<double> times;
-    std::vector<double> cpu;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        const auto start = std::chrono::steady_clock::now();
-        const std::clock_t cpuStart = std::clock();
-        measured();
-        cpu.push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    std::sort(cpu.begin(), cpu.end());
-    g_lastCpuMs = cpu[cpu.size() / 2];
-    return times[times.size() / 2];
+    const bench::Timing timing = bench::medianTiming(runs, prepare, measured);
+    g_lastCpuMs = timing.cpuMs;
+    return timing.wallMs;
 }
 
 /// "label  wall ms  (processor ms)".

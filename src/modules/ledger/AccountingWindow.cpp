@@ -973,87 +973,76 @@ QString AccountingWindow::chooseSaveFile(const QString& filter, const QString& s
     return path;
 }
 
-void AccountingWindow::exportNodeText() {
+void AccountingWindow::exportEntries(const QString& filter, const QString& suffix,
+                                     const std::function<std::vector<LedgerEntry>()>& entries,
+                                     bool (*write)(const std::vector<LedgerEntry>&, const std::string&)) {
+    const QString path = chooseSaveFile(filter, suffix);
+    if (path.isEmpty())
+        return;
+    bool written = false;
+    {
+        const WaitCursor wait;
+        written = write(entries(), path.toStdString());
+    }
+    if (written)
+        m_ctx.ui.info(qs(text::kExported), QString(), this);
+    else
+        m_ctx.ui.warn(qs(text::kExportFailed), QString(), this);
+}
+
+void AccountingWindow::exportNode(bool workbook) {
     const auto node = currentNode();
     if (!node) {
         m_ctx.ui.info(qs(text::kChooseDate), QString(), this);
         return;
     }
-    const QString path = chooseSaveFile(kTextFilter, QStringLiteral(".txt"));
-    if (path.isEmpty())
-        return;
-    const WaitCursor wait;
-    if (exportText(m_ledger.entries(*node), path.toStdString()))
-        m_ctx.ui.info(qs(text::kExported), QString(), this);
-    else
-        m_ctx.ui.warn(qs(text::kExportFailed), QString(), this);
+    exportEntries(
+        workbook ? kWorkbookSaveFilter : kTextFilter,
+        workbook ? QStringLiteral(".xlsx") : QStringLiteral(".txt"),
+        [this, node] { return m_ledger.entries(*node); }, workbook ? &exportWorkbook : &exportText);
+}
+
+void AccountingWindow::exportNodeText() {
+    exportNode(false);
 }
 
 void AccountingWindow::exportNodeWorkbook() {
-    const auto node = currentNode();
-    if (!node) {
-        m_ctx.ui.info(qs(text::kChooseDate), QString(), this);
-        return;
-    }
-    const QString path = chooseSaveFile(kWorkbookSaveFilter, QStringLiteral(".xlsx"));
-    if (path.isEmpty())
-        return;
-    const WaitCursor wait;
-    if (exportWorkbook(m_ledger.entries(*node), path.toStdString()))
-        m_ctx.ui.info(qs(text::kExported), QString(), this);
-    else
-        m_ctx.ui.warn(qs(text::kExportFailed), QString(), this);
+    exportNode(true);
 }
 
 void AccountingWindow::exportQueryWorkbook() {
-    const QString path = chooseSaveFile(kWorkbookSaveFilter, QStringLiteral(".xlsx"));
-    if (path.isEmpty())
+    exportEntries(
+        kWorkbookSaveFilter, QStringLiteral(".xlsx"), [this] { return m_ledger.entriesByIds(m_queryIds); },
+        &exportWorkbook);
+}
+
+void AccountingWindow::importFile(const QString& filter, ImportResult (*read)(Ledger&, const std::string&)) {
+    FileDialogSpec spec;
+    spec.filter = filter;
+    const auto chosen = m_ctx.ui.openFile(spec, this);
+    if (!chosen || chosen->isEmpty())
         return;
-    const WaitCursor wait;
-    if (exportWorkbook(m_ledger.entriesByIds(m_queryIds), path.toStdString()))
-        m_ctx.ui.info(qs(text::kExported), QString(), this);
-    else
-        m_ctx.ui.warn(qs(text::kExportFailed), QString(), this);
+    ImportResult result;
+    {
+        const WaitCursor wait;
+        result = read(m_ledger, chosen->toStdString());
+    }
+    if (!result.ok) {
+        m_ctx.ui.warn(qs(result.message), qs(text::kImportFailedTitle), this);
+        return;
+    }
+    // Imports add list names and dates: the query's choices and the tree are read again.
+    m_listsChanged = true;
+    rebuildTree();
+    m_ctx.ui.info(qs(text::kImported), QString(), this);
 }
 
 void AccountingWindow::importText() {
-    FileDialogSpec spec;
-    spec.filter = kTextFilter;
-    const auto chosen = m_ctx.ui.openFile(spec, this);
-    if (!chosen || chosen->isEmpty())
-        return;
-    ImportResult result;
-    {
-        const WaitCursor wait;
-        result = ledger::importText(m_ledger, chosen->toStdString());
-    }
-    if (!result.ok) {
-        m_ctx.ui.warn(qs(result.message), qs(text::kImportFailedTitle), this);
-        return;
-    }
-    m_listsChanged = true;
-    rebuildTree();
-    m_ctx.ui.info(qs(text::kImported), QString(), this);
+    importFile(kTextFilter, &ledger::importText);
 }
 
 void AccountingWindow::importWorkbook() {
-    FileDialogSpec spec;
-    spec.filter = kWorkbookOpenFilter;
-    const auto chosen = m_ctx.ui.openFile(spec, this);
-    if (!chosen || chosen->isEmpty())
-        return;
-    ImportResult result;
-    {
-        const WaitCursor wait;
-        result = ledger::importWorkbook(m_ledger, chosen->toStdString());
-    }
-    if (!result.ok) {
-        m_ctx.ui.warn(qs(result.message), qs(text::kImportFailedTitle), this);
-        return;
-    }
-    m_listsChanged = true;
-    rebuildTree();
-    m_ctx.ui.info(qs(text::kImported), QString(), this);
+    importFile(kWorkbookOpenFilter, &ledger::importWorkbook);
 }
 
 void AccountingWindow::closeEvent(QCloseEvent* event) {

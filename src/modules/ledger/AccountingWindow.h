@@ -6,11 +6,13 @@
 // LedgerQuery and LedgerExchange; this window keeps its tree and lists in step with them.
 
 #include "modules/ledger/Ledger.h"
+#include "modules/ledger/LedgerExchange.h"
 #include "modules/ledger/LedgerQuery.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -120,6 +122,11 @@ private:
     void fillQueryChoices();
     QueryConditions queryConditions() const;
 
+    void exportNode(bool workbook);
+    void exportEntries(const QString& filter, const QString& suffix,
+                       const std::function<std::vector<LedgerEntry>()>& entries,
+                       bool (*write)(const std::vector<LedgerEntry>&, const std::string&));
+    void importFile(const QString& filter, ImportResult (*read)(Ledger&, const std::string&));
     bool refuseOutsideDetails(const char* message);
     QString chooseSaveFile(const QString& filter, const QString& suffix);
     void contextMenuOnTree(const QPoint& at);

@@ -490,8 +490,9 @@ NodeStatistics Ledger::statistics(const LedgerNode& node) {
     }
     // In the order of the Chinese code page, as the stored design sorts names (pinyin order
     // for the common characters).
-    std::stable_sort(stats.items.begin(), stats.items.end(),
-                     [](const SummaryLine& a, const SummaryLine& b) { return gbkLess(a.caption, b.caption); });
+    std::stable_sort(stats.items.begin(), stats.items.end(), [](const SummaryLine& a, const SummaryLine& b) {
+        return gbkLess(a.caption, b.caption);
+    });
     return stats;
 }
 

@@ -136,20 +136,9 @@ void LedgerEntryDialog::buildNamePage() {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(qs(label), this));
     row->addWidget(m_name, 1);
-    m_save = new QPushButton(QStringLiteral("添加"), this);
-    m_save->setObjectName(QStringLiteral("添加"));
-    m_save->setDefault(true);
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
-    quit->setObjectName(QStringLiteral("退出"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(quit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addLayout(buttons);
-    connect(m_save, &QPushButton::clicked, this, &LedgerEntryDialog::save);
-    connect(quit, &QPushButton::clicked, this, &QDialog::close);
+    layout->addLayout(buttonRow(QStringLiteral("添加")));
     // The reduced window stands in the middle of the screen.
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -157,6 +146,21 @@ void LedgerEntryDialog::buildNamePage() {
         move(area.center() - rect().center());
     }
     m_name->setFocus();
+}
+
+QHBoxLayout* LedgerEntryDialog::buttonRow(const QString& caption) {
+    m_save = new QPushButton(caption, this);
+    m_save->setObjectName(caption);
+    m_save->setDefault(true);
+    auto* quit = new QPushButton(QStringLiteral("退出"), this);
+    quit->setObjectName(QStringLiteral("退出"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_save);
+    buttons->addWidget(quit);
+    connect(m_save, &QPushButton::clicked, this, &LedgerEntryDialog::save);
+    connect(quit, &QPushButton::clicked, this, &QDialog::close);
+    return buttons;
 }
 
 void LedgerEntryDialog::setDate(const LedgerDate& date) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,6 +46,8 @@ public:
 private:
     void buildEntryPage();
     void buildNamePage();
+    /// The row of the dialog's button (`caption`: 添加 or 修改) and 退出.
+    QHBoxLayout* buttonRow(const QString& caption);
     void kindChosen();
     EntryInput input() const;
     bool saveEntry();

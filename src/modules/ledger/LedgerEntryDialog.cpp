@@ -105,23 +105,11 @@ void LedgerEntryDialog::buildEntryPage() {
     form->addRow(QStringLiteral("金  额 *"), m_amount);
     form->addRow(QStringLiteral("摘  要"), m_remark);
 
-    m_save = new QPushButton(
-        m_mode == EntryDialogMode::Modify ? QStringLiteral("修改") : QStringLiteral("添加"), this);
-    m_save->setObjectName(m_save->text());
-    m_save->setDefault(true);
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
-    quit->setObjectName(QStringLiteral("退出"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(quit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
-
+    layout->addLayout(
+        buttonRow(m_mode == EntryDialogMode::Modify ? QStringLiteral("修改") : QStringLiteral("添加")));
     connect(m_kind, &QComboBox::activated, this, &LedgerEntryDialog::kindChosen);
-    connect(m_save, &QPushButton::clicked, this, &LedgerEntryDialog::save);
-    connect(quit, &QPushButton::clicked, this, &QDialog::close);
     m_remark->setFocus();
 }
 

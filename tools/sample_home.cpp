@@ -1,9 +1,11 @@
-// bramblet-sample-home DIR [--left N --top N] [--style 0|1|2] [--password TEXT]: makes DIR a
+// bramblet-sample-home DIR [--left N --top N] [--style 0|1|2] [--password TEXT] [--reminders yes]: makes DIR a
 // Bramblet home whose data file holds notes, anniversaries, schedules and a household ledger
 // (January 2023 to May 2024) around May 2024, for
 // the screenshots of tools/screenshots.sh and for manual checks. The options set the panel's
 // place (其他5, 其他6), its display style and a login password. Run the program on it with
-// BRAMBLET_NOW=2024-05-20T10:20:30 to see them as "this month".
+// BRAMBLET_NOW=2024-05-20T10:20:30 to see them as "this month". --reminders adds schedules that
+// remind (a weekly meeting on Mondays with a start-up, a tray and a time reminder, a daily
+// reminder in the evening, 中秋 and a monthly one), entered through the schedule module's rules.
 //
 // Notes, anniversaries and ledger entries go in through the modules' own rules, as the windows
 // would put them.
@@ -16,6 +18,7 @@
 #include "modules/anniversaries/Anniversaries.h"
 #include "modules/ledger/Ledger.h"
 #include "modules/notes/DailyNotes.h"
+#include "modules/schedule/Schedules.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -154,9 +157,40 @@ bool addLedger(Database& db) {
     return tx.commit();
 }
 
+/// Schedules that remind, as the schedule window would store them on 1 May 2024.
+bool addReminders(Database& db, calendar::CalendarMarkLists& marks) {
+    Schedules rules(db, marks);
+    if (!rules.load())
+        return false;
+    const auto schedule = [](int category, int rule, std::array<std::string, 3> params, const char* text) {
+        ScheduleInput in;
+        in.categoryIndex = category;
+        in.ruleIndex = rule;
+        in.params = std::move(params);
+        in.text = text;
+        return in;
+    };
+    ScheduleInput meeting = schedule(1, 5, {"", "", "1"}, "部门例会（三楼会议室）");
+    meeting.reminders[0] = {true, "今天上午十点部门例会，带上周报。", "", "", ""};
+    meeting.reminders[1] = {true, "部门例会 10:00", "", "", ""};
+    meeting.reminders[2] = {true, "例会十分钟后开始！", "", "9", "50"};
+    ScheduleInput medicine = schedule(2, 8, {"", "", ""}, "");
+    medicine.reminders[3] = {true, "该吃药了！", "", "21", "00"};
+    ScheduleInput moon = schedule(1, 6, {"", "8", "15"}, "中秋节回家");
+    moon.reminders[0] = {true, "今天中秋，记得早点回家吃饭！", "", "", ""};
+    ScheduleInput rent = schedule(0, 2, {"", "", "-1"}, "月末交房租");
+    const calendar::CalendarDate may1{2024, 5, 1};
+    for (const ScheduleInput& in : {meeting, medicine, moon, rent}) {
+        if (!rules.add(in, may1).done())
+            return false;
+    }
+    return true;
+}
+
 int usage() {
     std::fprintf(stderr,
-                 "usage: bramblet-sample-home DIR [--left N --top N] [--style 0|1|2] [--password TEXT]\n");
+                 "usage: bramblet-sample-home DIR [--left N --top N] [--style 0|1|2] [--password TEXT] "
+                 "[--reminders yes]\n");
     return 2;
 }
 
@@ -166,6 +200,7 @@ int main(int argc, char** argv) {
     if (argc < 2 || argc % 2 != 0)
         return usage();
     std::vector<std::pair<std::string, std::string>> settings;
+    bool reminders = false;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const std::string value = argv[i + 1];
@@ -177,6 +212,8 @@ int main(int argc, char** argv) {
             settings.emplace_back("小窗口式样", value);
         else if (option == "--password")
             settings.emplace_back("密码", encipherPasswordField(value));
+        else if (option == "--reminders")
+            reminders = value == "yes";
         else
             return usage();
     }
@@ -194,7 +231,8 @@ int main(int argc, char** argv) {
     }
     calendar::CalendarMarkLists marks;
     const bool ok = (settings.empty() || SettingsRecord::write(db, settings)) && addNotes(db, marks) &&
-                    addAnniversaries(db, marks) && addSchedules(db) && addLedger(db);
+                    addAnniversaries(db, marks) && addSchedules(db) && addLedger(db) &&
+                    (!reminders || addReminders(db, marks));
     if (!ok) {
         std::fprintf(stderr, "cannot write the sample rows\n");
         return 1;

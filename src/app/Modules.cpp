@@ -2,8 +2,10 @@
 
 #include "modules/anniversaries/AnniversariesModule.h"
 #include "modules/ledger/LedgerModule.h"
+#include "modules/net/NetModule.h"
 #include "modules/notes/NotesModule.h"
 #include "modules/perpetual/PerpetualModule.h"
+#include "modules/schedule/ScheduleModule.h"
 
 namespace bramblet {
 
@@ -13,6 +15,8 @@ void installModules(AppContext& ctx) {
     installPerpetual(ctx);
     installNotes(ctx);
     installAnniversaries(ctx);
+    installSchedule(ctx);
+    installNet(ctx);
     ledger::installLedger(ctx);
 }
 

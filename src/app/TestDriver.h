@@ -32,6 +32,12 @@
 //   show-ledger[:YEAR[:MONTH[:DAY]]][:summary|income|query|settings|entry]
 //                               opens 记 账 on that date and tab (or with 记账设置 or
 //                               记账数据管理 open) and keeps running (screenshots).
+//   export-ics:PATH[:YEARS]     writes the schedules and anniversaries as an iCalendar file
+//                               (lunar days for YEARS years, default 10) and prints
+//                               "EXPORT-OK" or "EXPORT-FAILED".
+//   show-schedules[:ROW]        opens 日程安排与提醒 with row ROW chosen, prints
+//                               "SCHEDULES-SHOWN" and keeps running.
+//   show-alarms                 opens 闹钟定时, prints "ALARMS-SHOWN" and keeps running.
 //   BRAMBLET_TEST_IO_DELAY_US   slows every data-file write (ScrambleVfs.h).
 
 #include "host/TestCommands.h"

@@ -1,6 +1,7 @@
 #include "app/Modules.h"
 
 #include "modules/anniversaries/AnniversariesModule.h"
+#include "modules/contacts/ContactsModule.h"
 #include "modules/ledger/LedgerModule.h"
 #include "modules/net/NetModule.h"
 #include "modules/notes/NotesModule.h"
@@ -15,6 +16,7 @@ void installModules(AppContext& ctx) {
     installPerpetual(ctx);
     installNotes(ctx);
     installAnniversaries(ctx);
+    installContacts(ctx);
     installSchedule(ctx);
     installNet(ctx);
     ledger::installLedger(ctx);

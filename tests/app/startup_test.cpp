@@ -10,6 +10,8 @@
 #include "data/PasswordCipher.h"
 #include "data/ScrambleVfs.h"
 #include "modules/perpetual/CalendarWindow.h"
+#include "modules/schedule/ReminderSession.h"
+#include "modules/schedule/ScheduleModule.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
 #include "support/UiExpect.h"
@@ -373,8 +375,9 @@ private slots:
                                         "更新说明(&U)",
                                         "返回主界面",
                                         "退出(&Q)"}));
-        QCOMPARE(enabled, (QStringList{"记事(&N)", "记帐(&L)", "日程安排(&D)", "万年历(&C)", "闹钟定时提醒(&M)",
-                                       "网络校时(&T)", "天气预报(&Y)", "备份(&B)", "还原(&R)", "压缩数据库(&P)", "升级(&J)",
+        QCOMPARE(enabled, (QStringList{"记事(&N)", "记帐(&L)", "通讯簿(&K)", "日程安排(&D)", "万年历(&C)",
+                                       "闹钟定时提醒(&M)", "网络校时(&T)", "天气预报(&Y)", "备份(&B)", "还原(&R)",
+                                       "压缩数据库(&P)", "升级(&J)",
                                        "返回主界面", "退出(&Q)"}));
         // 返回主界面 only while the panel is hidden.
         auto* show = app->trayMenu().findChild<QAction*>("返回主界面");
@@ -426,6 +429,25 @@ private slots:
         third->requestExit();
         QVERIFY(third->hasEnded());
         QCOMPARE(m_ui->calls().size(), calls);
+
+        // The schedule module's own alarms ask too.
+        auto fourth = start();
+        ReminderSession* session = reminderSession();
+        QVERIFY(session);
+        AlarmInput in;
+        in.kindIndex = 1; // 从现在起在多少分钟后
+        in.minutes = "10";
+        in.messageTicked = true;
+        in.message = "喝水";
+        QVERIFY(std::holds_alternative<AlarmAdded>(session->alarms().add(in, session->readClock())));
+        m_ui->answerAsk(false);
+        fourth->requestExit();
+        QVERIFY(!fourth->hasEnded());
+        expectMessage(QStringLiteral("你有定时提醒任务正在执行，确实要退出Bramblet吗？"),
+                      QStringLiteral("询问"), MsgIcon::Question);
+        session->alarms().clear();
+        fourth->requestExit();
+        QVERIFY(fourth->hasEnded());
     }
 
     void everyWindowCarriesTheProgramsIcon() {

@@ -65,7 +65,7 @@ AlarmWindow::AlarmWindow(AppContext& ctx, ReminderSession& session, QWidget* par
     m_list->setHeaderLabels({QStringLiteral("提醒方式"), QStringLiteral("提示内容"), QStringLiteral("音乐"),
                              QStringLiteral("状态"), QStringLiteral("方式"), QStringLiteral("时间"),
                              QStringLiteral("分钟")});
-    const int widths[] = {185, 120, 80, 105, 36, 140, 40};
+    const int widths[] = {185, 150, 70, 130, 36, 140, 40};
     for (int i = 0; i < 7; ++i)
         m_list->setColumnWidth(i, widths[i]);
 

@@ -100,6 +100,9 @@ void ReminderPopup::step() {
     }
     if (y() <= bottom - frameGeometry().height()) {
         m_timer->stop();
+        // The panel, on top too, may have come up while the window rose (at start-up it is
+        // shown after the reminder): a reminder must not stay hidden behind it.
+        raise();
         return;
     }
     move(x(), y() - 1);

@@ -549,12 +549,6 @@ shot_alarms_countdown() {
     stop_program
 }
 
-# --- Run ---------------------------------------------------------------------------------
-
-for shot in ${*:-$SHOTS}; do
-    "shot_$shot"
-done
-
 # The address book (command 3) on the sample home: 同事 with 张伟 chosen, his details and photo.
 open_contacts() {
     PROGRAM_ARGS="--test-command show-contacts:$1"
@@ -581,16 +575,12 @@ shot_contacts_manage() {
 # A search of 邮箱 for "example.com": the label turns red, a hit's group becomes the bold one.
 shot_contacts_search() {
     open_contacts 同事
-    id=$(window_id 通讯簿)
-    xdotool windowactivate --sync "$id"
-    xdotool key ctrl+a
-    sleep 0.3
-    # The search box has the focus after the window opens (its first text box); the combo
-    # comes first in the row, so choose the field with the keyboard there.
-    xdotool key shift+Tab
+    # The field combo: 邮箱 is the 13th item (index 12), chosen with the keyboard.
+    click_in 通讯簿 250 92
+    xdotool key Escape
     sleep 0.3
     for _ in $(seq 12); do xdotool key Down; done
-    xdotool key Tab
+    click_in 通讯簿 500 92
     type_text example.com
     xdotool key Return
     sleep 0.6
@@ -598,3 +588,9 @@ shot_contacts_search() {
     save_window 通讯簿 contacts-search
     stop_program
 }
+
+# --- Run ---------------------------------------------------------------------------------
+
+for shot in ${*:-$SHOTS}; do
+    "shot_$shot"
+done

@@ -112,21 +112,27 @@ void AddressBookWindow::buildWindow() {
         m_list->setColumnWidth(i, kListColumnWidths[i]);
     m_list->viewport()->installEventFilter(this);
     ui::sortOnHeaderClicks(m_list, std::vector<bramblet::SortKind>(std::size(kListCaptions), bramblet::SortKind::Text));
-    column->addWidget(m_list, 1);
+    // The list and the details share the height; the list keeps most of what is left over.
+    auto* rows = new QSplitter(Qt::Vertical, right);
+    rows->setChildrenCollapsible(false);
+    rows->addWidget(m_list);
+    column->addWidget(rows, 1);
 
-    auto* tabs = new QTabWidget(right);
+    auto* tabs = new QTabWidget(rows);
     tabs->setObjectName(QStringLiteral("选择夹1"));
     m_details = new ContactForm(false, tabs);
     m_details->setObjectName(QStringLiteral("个人"));
     tabs->addTab(m_details, QStringLiteral("个人"));
-    column->addWidget(tabs);
+    rows->addWidget(tabs);
+    rows->setStretchFactor(0, 1);
+    rows->setSizes({180, 420});
 
     splitter->addWidget(m_tree);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({170, 640});
+    splitter->setSizes({170, 730});
     setCentralWidget(splitter);
-    resize(820, 600);
+    resize(900, 660);
 
     connect(searchButton, &QPushButton::clicked, this, &AddressBookWindow::search);
     connect(m_keyword, &QLineEdit::returnPressed, this, &AddressBookWindow::search);

@@ -24,7 +24,7 @@ calendar_today calendar_today_notes calendar_both_marks calendar_2000 calendar_1
 calendar_leap notes_browser notes_search notes_add notes_modify notes_quick anniversaries query_lucky
 query_notes query_compact net_weather net_time net_update schedules_lunar schedules_weekday
 reminder_startup reminder_tray_menu alarms_countdown
-contacts contacts_manage contacts_search"
+contacts contacts_manage contacts_icons contacts_search"
 
 # Re-run inside a virtual display with its own window manager.
 if [ -z "${BRAMBLET_SHOTS_DISPLAY:-}" ]; then
@@ -569,6 +569,17 @@ shot_contacts_manage() {
     open_contacts 同事:张伟
     menu_key m m
     save_window 修改记录 contacts-manage
+    stop_program
+}
+
+# 分组管理 → 更改图标 on 同学: the 23 group icons of 通讯簿管理.
+shot_contacts_icons() {
+    open_contacts 同学
+    xdotool key alt+z
+    sleep 0.4
+    xdotool key Down Down Return
+    sleep 0.6
+    save_window 更改图标 contacts-icons
     stop_program
 }
 

@@ -131,7 +131,7 @@ void AddressBookDialog::buildIconList() {
         item->setData(Qt::UserRole, number);
         m_icons->addItem(item);
     }
-    m_icons->setMinimumSize(300, 180);
+    m_icons->setMinimumSize(316, 224); // all 23 icons without scrolling
     layout()->addWidget(m_icons);
     connect(m_icons, &QListWidget::itemDoubleClicked, this, &AddressBookDialog::confirm);
 }

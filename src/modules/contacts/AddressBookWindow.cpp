@@ -424,7 +424,9 @@ void AddressBookWindow::writeFailed() {
     m_ctx.ui.warn(qs(kDatabaseWriteFailed), qs(kErrorTitle), this);
 }
 
-void AddressBookWindow::openDialog(BookDialogMode mode) {
+void AddressBookWindow::openDialog(std::optional<BookRefusal> (*check)(const BookState&), BookDialogMode mode) {
+    if (refused(check(state())))
+        return;
     // Modal for this window; the program's event loop keeps running (the panel's clock).
     auto* dialog = new AddressBookDialog(*this, mode);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -432,18 +434,15 @@ void AddressBookWindow::openDialog(BookDialogMode mode) {
 }
 
 void AddressBookWindow::addGroup() {
-    if (!refused(checkAddGroup(state())))
-        openDialog(BookDialogMode::AddGroup);
+    openDialog(checkAddGroup, BookDialogMode::AddGroup);
 }
 
 void AddressBookWindow::addSubGroup() {
-    if (!refused(checkAddSubGroup(state())))
-        openDialog(BookDialogMode::AddSubGroup);
+    openDialog(checkAddSubGroup, BookDialogMode::AddSubGroup);
 }
 
 void AddressBookWindow::changeIcon() {
-    if (!refused(checkChangeIcon(state())))
-        openDialog(BookDialogMode::ChangeIcon);
+    openDialog(checkChangeIcon, BookDialogMode::ChangeIcon);
 }
 
 void AddressBookWindow::deleteGroup() {
@@ -468,23 +467,19 @@ void AddressBookWindow::renameGroup() {
 }
 
 void AddressBookWindow::moveGroupContacts() {
-    if (!refused(checkMoveGroupContacts(state())))
-        openDialog(BookDialogMode::MoveGroupContacts);
+    openDialog(checkMoveGroupContacts, BookDialogMode::MoveGroupContacts);
 }
 
 void AddressBookWindow::addContact() {
-    if (!refused(checkAddContact(state())))
-        openDialog(BookDialogMode::AddContact);
+    openDialog(checkAddContact, BookDialogMode::AddContact);
 }
 
 void AddressBookWindow::modifyContact() {
-    if (!refused(checkModifyContact(state())))
-        openDialog(BookDialogMode::ModifyContact);
+    openDialog(checkModifyContact, BookDialogMode::ModifyContact);
 }
 
 void AddressBookWindow::moveContact() {
-    if (!refused(checkMoveContact(state())))
-        openDialog(BookDialogMode::MoveContact);
+    openDialog(checkMoveContact, BookDialogMode::MoveContact);
 }
 
 void AddressBookWindow::deleteContact() {
@@ -596,12 +591,7 @@ void AddressBookWindow::addPhoto() {
     const auto path = m_ctx.ui.openFile({QStringLiteral("请选择好友像片："), qs(kPictureFilter), {}, {}}, this);
     if (!path)
         return;
-    const auto bytes = readWholeFile(path->toStdString());
-    if (!bytes) {
-        m_ctx.ui.warn(QStringLiteral("读取文件失败！"), qs(kErrorTitle), this);
-        return;
-    }
-    const PhotoFit fit = fitPhoto(Bytes(bytes->begin(), bytes->end()), scalePhoto);
+    const PhotoFit fit = photoFromFile(path->toStdString());
     if (!fit.ok()) {
         m_ctx.ui.warn(qs(fit.refusal), qs(kErrorTitle), this);
         return;

@@ -420,6 +420,10 @@ bool AddressBookWindow::refused(const std::optional<BookRefusal>& refusal) {
     return true;
 }
 
+bool AddressBookWindow::agreed(const std::optional<BookRefusal>& refusal, const BookQuestion& question) {
+    return !refused(refusal) && m_ctx.ui.ask(qs(question.text), qs(question.title), MsgIcon::Warning, this);
+}
+
 void AddressBookWindow::writeFailed() {
     m_ctx.ui.warn(qs(kDatabaseWriteFailed), qs(kErrorTitle), this);
 }
@@ -446,9 +450,7 @@ void AddressBookWindow::changeIcon() {
 }
 
 void AddressBookWindow::deleteGroup() {
-    if (refused(checkDeleteGroup(state())))
-        return;
-    if (!m_ctx.ui.ask(qs(kAskDeleteGroup.text), qs(kAskDeleteGroup.title), MsgIcon::Warning, this))
+    if (!agreed(checkDeleteGroup(state()), kAskDeleteGroup))
         return;
     QTreeWidgetItem* node = chosenGroupNode();
     if (!m_book.deleteGroup(ui::GroupTreeWidget::idOf(node))) {
@@ -483,9 +485,7 @@ void AddressBookWindow::moveContact() {
 }
 
 void AddressBookWindow::deleteContact() {
-    if (refused(checkDeleteContact(state())))
-        return;
-    if (!m_ctx.ui.ask(qs(kAskDeleteContact.text), qs(kAskDeleteContact.title), MsgIcon::Warning, this))
+    if (!agreed(checkDeleteContact(state()), kAskDeleteContact))
         return;
     QTreeWidgetItem* row = m_list->selectedItems().front();
     if (!m_book.deleteContact(row->data(0, kIdRole).toLongLong())) {
@@ -502,10 +502,7 @@ void AddressBookWindow::deleteContact() {
 }
 
 void AddressBookWindow::clearContacts() {
-    if (refused(checkClearContacts(state())))
-        return;
-    const BookQuestion question = m_searchView ? kAskClearSearch : kAskClearGroup;
-    if (!m_ctx.ui.ask(qs(question.text), qs(question.title), MsgIcon::Warning, this))
+    if (!agreed(checkClearContacts(state()), m_searchView ? kAskClearSearch : kAskClearGroup))
         return;
     bool ok = false;
     if (m_searchView) {
@@ -610,7 +607,7 @@ void AddressBookWindow::addPhoto() {
 }
 
 void AddressBookWindow::deletePhoto() {
-    if (!m_ctx.ui.ask(qs(kAskDeletePhoto.text), qs(kAskDeletePhoto.title), MsgIcon::Warning, this))
+    if (!agreed(std::nullopt, kAskDeletePhoto))
         return;
     if (m_shown) {
         if (!m_book.setPhoto(m_shown->id, {})) {

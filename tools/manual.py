@@ -24,6 +24,9 @@ PAGES = [
     ("notes.html", "每日记事"),
     ("anniversaries.html", "纪念日"),
     ("query.html", "吉日与记事查询"),
+    # One page per window family of the daily commands, in the panel's order.
+    ("schedule.html", "日程安排与闹钟"),
+    ("network.html", "天气、校时与升级"),
     ("settings.html", "设置"),
     ("data.html", "数据备份与还原"),
     ("desktop.html", "快捷方式、帮助与关于"),

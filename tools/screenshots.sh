@@ -24,7 +24,8 @@ calendar_today calendar_today_notes calendar_both_marks calendar_2000 calendar_1
 calendar_leap notes_browser notes_search notes_add notes_modify notes_quick anniversaries query_lucky
 query_notes query_compact net_weather net_time net_update schedules_lunar schedules_weekday
 reminder_startup reminder_tray_menu alarms_countdown
-contacts contacts_manage contacts_search
+contacts contacts_manage contacts_icons contacts_search
+ledger_window ledger_details ledger_entry ledger_settings
 settings settings_start settings_calendar settings_little_year settings_sexagenary settings_panel settings_announce
 settings_password about about_notes"
 
@@ -425,6 +426,57 @@ shot_query_compact() {
     stop_program
 }
 
+# --- The household ledger ------------------------------------------------------------------
+
+# 记 账 from the panel's 记账 (the sample home's ledger runs from January 2023 to 20 May 2024).
+LEDGER_NOW=2024-05-20T10:20:30
+open_ledger() {
+    start_program "$LEDGER_NOW"
+    OPEN_GROUP=0
+    double_click_at 100 "$(row_y 1)"
+    place_window "记 账"
+}
+
+# The newest year opened on its own; 分类汇总 with 支出项目: the list, the pie and the bars.
+shot_ledger_window() {
+    open_ledger
+    click_in "记 账" 319 76
+    click_in "记 账" 379 108
+    park_pointer
+    save_window "记 账" ledger-window
+    stop_program
+}
+
+# May 2024 chosen in the tree: its entries in 收支明细, the totals in the status line.
+shot_ledger_details() {
+    open_ledger
+    click_in "记 账" 94 227
+    park_pointer
+    save_window "记 账" ledger-details
+    stop_program
+}
+
+# 修改 on the first entry of May: 记账数据管理 filled from it.
+shot_ledger_entry() {
+    open_ledger
+    click_in "记 账" 94 227
+    click_in "记 账" 300 115
+    click_in "记 账" 266 39
+    park_pointer
+    save_window 修改记账数据 ledger-entry
+    stop_program
+}
+
+# 设置 on the tool bar: 记账设置 with the income and expense items.
+shot_ledger_settings() {
+    open_ledger
+    click_in "记 账" 124 39
+    park_pointer
+    save_window 记账设置 ledger-settings
+    stop_program
+}
+
+
 # --- Settings and about ------------------------------------------------------------------
 
 # open_settings: the program with 设置 opened by its test command, which also prints where the
@@ -465,7 +517,13 @@ choose_in_settings() {
 # settings_shot NAME: the window with the message its last button showed, then closes the box.
 settings_shot() {
     park_pointer
-    save_window 设置 "$1"
+    sleep 1
+    # The screen where the window and jwm's frame (28-px title, 2-px edges) are, with the message
+    # box on top: a shot of the window alone leaves the box black.
+    set -- "$1" $(xwininfo -frame -id "$(window_id 设置)" |
+        awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+             /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x - 2, y - 28, w + 4, h + 30}')
+    save "$@"
     xdotool key Return
     stop_program
 }
@@ -675,12 +733,6 @@ shot_alarms_countdown() {
     stop_program
 }
 
-# --- Run ---------------------------------------------------------------------------------
-
-for shot in ${*:-$SHOTS}; do
-    "shot_$shot"
-done
-
 # The address book (command 3) on the sample home: 同事 with 张伟 chosen, his details and photo.
 open_contacts() {
     PROGRAM_ARGS="--test-command show-contacts:$1"
@@ -704,19 +756,26 @@ shot_contacts_manage() {
     stop_program
 }
 
+# 分组管理 → 更改图标 on 同学: the 23 group icons of 通讯簿管理.
+shot_contacts_icons() {
+    open_contacts 同学
+    xdotool key alt+z
+    sleep 0.4
+    xdotool key Down Down Return
+    sleep 0.6
+    save_window 更改图标 contacts-icons
+    stop_program
+}
+
 # A search of 邮箱 for "example.com": the label turns red, a hit's group becomes the bold one.
 shot_contacts_search() {
     open_contacts 同事
-    id=$(window_id 通讯簿)
-    xdotool windowactivate --sync "$id"
-    xdotool key ctrl+a
-    sleep 0.3
-    # The search box has the focus after the window opens (its first text box); the combo
-    # comes first in the row, so choose the field with the keyboard there.
-    xdotool key shift+Tab
+    # The field combo: 邮箱 is the 13th item (index 12), chosen with the keyboard.
+    click_in 通讯簿 250 92
+    xdotool key Escape
     sleep 0.3
     for _ in $(seq 12); do xdotool key Down; done
-    xdotool key Tab
+    click_in 通讯簿 500 92
     type_text example.com
     xdotool key Return
     sleep 0.6
@@ -724,3 +783,9 @@ shot_contacts_search() {
     save_window 通讯簿 contacts-search
     stop_program
 }
+
+# --- Run ---------------------------------------------------------------------------------
+
+for shot in ${*:-$SHOTS}; do
+    "shot_$shot"
+done

@@ -2,6 +2,7 @@
 
 #include "modules/anniversaries/AnniversariesModule.h"
 #include "modules/contacts/ContactsModule.h"
+#include "modules/ledger/LedgerModule.h"
 #include "modules/net/NetModule.h"
 #include "modules/notes/NotesModule.h"
 #include "modules/perpetual/PerpetualModule.h"
@@ -20,6 +21,7 @@ void installModules(AppContext& ctx) {
     installSettings(ctx);
     installSchedule(ctx);
     installNet(ctx);
+    ledger::installLedger(ctx);
 }
 
 } // namespace bramblet

@@ -960,7 +960,7 @@ void AccountingWindow::runQuery() {
 // ---- Import and export --------------------------------------------------------------------
 
 QString AccountingWindow::chooseSaveFile(const QString& filter, const QString& suffix) {
-    FileDialogSpec spec;
+    FileDialogRequest spec;
     spec.filter = filter;
     const auto chosen = m_ctx.ui.saveFile(spec, this);
     if (!chosen || chosen->isEmpty())
@@ -1017,7 +1017,7 @@ void AccountingWindow::exportQueryWorkbook() {
 }
 
 void AccountingWindow::importFile(const QString& filter, ImportResult (*read)(Ledger&, const std::string&)) {
-    FileDialogSpec spec;
+    FileDialogRequest spec;
     spec.filter = filter;
     const auto chosen = m_ctx.ui.openFile(spec, this);
     if (!chosen || chosen->isEmpty())

@@ -1,8 +1,10 @@
 #include "app/Modules.h"
 
 #include "modules/anniversaries/AnniversariesModule.h"
+#include "modules/favourites/FavouritesModule.h"
 #include "modules/notes/NotesModule.h"
 #include "modules/perpetual/PerpetualModule.h"
+#include "modules/vault/VaultModule.h"
 
 namespace bramblet {
 
@@ -12,6 +14,8 @@ void installModules(AppContext& ctx) {
     installPerpetual(ctx);
     installNotes(ctx);
     installAnniversaries(ctx);
+    installFavourites(ctx);
+    installVault(ctx);
 }
 
 } // namespace bramblet

@@ -141,6 +141,15 @@ std::vector<Favourite> Favourites::addresses(std::int64_t groupId) {
     return out;
 }
 
+std::vector<Favourite> Favourites::allAddresses() {
+    RecordSet rs = m_db.query("select * from 收藏夹 where 类别='1' order by ID");
+    std::vector<Favourite> out;
+    out.reserve(rs.rowCount());
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())
+        out.push_back(favouriteOf(rs));
+    return out;
+}
+
 std::optional<Favourite> Favourites::address(std::int64_t id) {
     RecordSet rs = m_db.query("select * from 收藏夹 where ID=? and 类别='1'", {id});
     rs.moveFirst();

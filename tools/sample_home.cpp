@@ -1,10 +1,11 @@
 // bramblet-sample-home DIR [--left N --top N] [--style 0|1|2] [--password TEXT]: makes DIR a
-// Bramblet home whose data file holds notes, anniversaries and schedules around May 2024, for
-// the screenshots of tools/screenshots.sh and for manual checks. The options set the panel's
-// place (其他5, 其他6), its display style and a login password. Run the program on it with
-// BRAMBLET_NOW=2024-05-20T10:20:30 to see them as "this month".
+// Bramblet home whose data file holds notes, anniversaries and schedules around May 2024 and a few
+// favourites, for the screenshots of tools/screenshots.sh and for manual checks. The options set
+// the panel's place (其他5, 其他6), its display style and a login password. Run the program on it
+// with BRAMBLET_NOW=2024-05-20T10:20:30 to see them as "this month".
 //
-// Notes and anniversaries go in through the modules' own rules, as the windows would put them.
+// Notes, anniversaries and favourites go in through the modules' own rules, as the windows would
+// put them.
 
 #include "calendar/CalendarDate.h"
 #include "data/DataFile.h"
@@ -12,6 +13,7 @@
 #include "data/PasswordCipher.h"
 #include "data/Settings.h"
 #include "modules/anniversaries/Anniversaries.h"
+#include "modules/favourites/Favourites.h"
 #include "modules/notes/DailyNotes.h"
 
 #include <cstdint>
@@ -92,6 +94,30 @@ bool addSchedules(Database& db) {
            addSchedule(db, 6, 0, 0, 5, dayValueOf(2024, 1, 1), dayValueOf(2024, 12, 31), "19:00 健身房");
 }
 
+bool addFavourites(Database& db) {
+    struct Row {
+        const char* group;
+        FavouriteInput input;
+        int icon;
+    };
+    const Row rows[] = {
+        {"综合", {"新华网", "http://www.xinhuanet.com/", "新闻"}, 1},
+        {"综合", {"人民网", "http://www.people.com.cn/", ""}, 1},
+        {"综合", {"中国天气网", "http://www.weather.com.cn/", "天气预报"}, 12},
+        {"下载", {"Qt 下载", "https://download.qt.io/", "开发工具"}, 1},
+        {"杂志", {"读者", "http://www.duzhe.com/", ""}, 1},
+    };
+    Favourites favourites(db);
+    if (!favourites.seed())
+        return false;
+    for (const Row& r : rows) {
+        const auto added = favourites.addAddress(favourites.groupNamed(r.group), r.input);
+        if (!added.done() || (r.icon != 1 && !favourites.setIcon(added.id, r.icon).done()))
+            return false;
+    }
+    return true;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: bramblet-sample-home DIR [--left N --top N] [--style 0|1|2] [--password TEXT]\n");
@@ -132,7 +158,7 @@ int main(int argc, char** argv) {
     }
     calendar::CalendarMarkLists marks;
     const bool ok = (settings.empty() || SettingsRecord::write(db, settings)) && addNotes(db, marks) &&
-                    addAnniversaries(db, marks) && addSchedules(db);
+                    addAnniversaries(db, marks) && addSchedules(db) && addFavourites(db);
     if (!ok) {
         std::fprintf(stderr, "cannot write the sample rows\n");
         return 1;

@@ -22,7 +22,7 @@ OUT=${OUT:-$ROOT/docs/screenshots}
 SHOTS="panel_daily panel_manage panel_style0 panel_style1 panel_style2 panel_sunday panel_tray_menu panel_locked
 calendar_today calendar_today_notes calendar_both_marks calendar_2000 calendar_1582 calendar_bc calendar_qin
 calendar_leap notes_browser notes_search notes_add notes_modify notes_quick anniversaries query_lucky
-query_notes query_compact"
+query_notes query_compact favourites"
 
 # Re-run inside a virtual display with its own window manager.
 if [ -z "${BRAMBLET_SHOTS_DISPLAY:-}" ]; then
@@ -415,6 +415,20 @@ shot_query_compact() {
     click_in 记事查询 76 196
     park_pointer
     save_window 记事查询 query-compact
+    stop_program
+}
+
+# The panel's 收藏夹 (the fourth row of 日常操作, a double click), the group 综合 opened and its
+# third address chosen.
+shot_favourites() {
+    start_program "$NOTES_NOW"
+    OPEN_GROUP=0
+    double_click_at 100 "$(row_y 3)"
+    place_window 收藏夹
+    xdotool key Right Down Down Down
+    sleep 0.5
+    park_pointer
+    save_window 收藏夹 favourites
     stop_program
 }
 

@@ -4,7 +4,6 @@
 #include "modules/favourites/FavouritesModule.h"
 #include "modules/notes/NotesModule.h"
 #include "modules/perpetual/PerpetualModule.h"
-#include "modules/vault/VaultModule.h"
 
 namespace bramblet {
 
@@ -15,7 +14,6 @@ void installModules(AppContext& ctx) {
     installNotes(ctx);
     installAnniversaries(ctx);
     installFavourites(ctx);
-    installVault(ctx);
 }
 
 } // namespace bramblet

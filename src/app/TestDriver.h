@@ -21,6 +21,17 @@
 //   show-calendar:YEAR:MONTH:DAY[:notes]
 //                               opens the calendar window on that day (astronomical year)
 //                               and page, prints "CALENDAR-SHOWN" and keeps running.
+//   favourites-import-text | favourites-import-workbook | favourites-export-bookmarks
+//   favourites-import-favorites:GROUP | favourites-import-folder:GROUP
+//   favourites-export-{favorites,folder,text,workbook}-group:GROUP
+//   favourites-export-{favorites,folder,text,workbook}-address:GROUP:NAME
+//                               the commands of 收藏夹 → 导入导出 on that node; file and folder
+//                               dialogs answer BRAMBLET_TEST_PATH, questions BRAMBLET_TEST_ASK.
+//   favourites-import-bookmarks[:FILE]
+//                               imports a places.sqlite, Bookmarks or bookmark HTML file
+//                               (FILE, else BRAMBLET_TEST_PATH).
+//   show-favourites[:GROUP[:NAME]]
+//                               opens 收藏夹 on that node and keeps running.
 //   BRAMBLET_TEST_IO_DELAY_US   slows every data-file write (ScrambleVfs.h).
 
 #include "host/TestCommands.h"

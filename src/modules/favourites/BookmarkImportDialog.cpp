@@ -34,8 +34,14 @@ BookmarkImportDialog::BookmarkImportDialog(AppContext& ctx, FavouritesWindow& wi
         auto* item = new QListWidgetItem(text, m_profiles);
         item->setData(Qt::UserRole, QString::fromStdString(p.file));
     }
-    if (m_profiles->count() > 0)
+    if (m_profiles->count() > 0) {
         m_profiles->setCurrentRow(0);
+    } else {
+        auto* none = new QListWidgetItem(
+            QStringLiteral("没有找到 Firefox 或 Chromium 的书签。\n请点击“其他文件…”选择书签文件。"), m_profiles);
+        none->setFlags(Qt::NoItemFlags);
+    }
+    const bool found = m_profiles->item(0) && (m_profiles->item(0)->flags() & Qt::ItemIsEnabled);
     column->addWidget(m_profiles, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -44,7 +50,7 @@ BookmarkImportDialog::BookmarkImportDialog(AppContext& ctx, FavouritesWindow& wi
     auto* ok = new QPushButton(QStringLiteral("导入"), this);
     ok->setObjectName(QStringLiteral("导入"));
     ok->setDefault(true);
-    ok->setEnabled(m_profiles->count() > 0);
+    ok->setEnabled(found);
     auto* quit = new QPushButton(QStringLiteral("退出"), this);
     quit->setObjectName(QStringLiteral("退出"));
     buttons->addWidget(other);

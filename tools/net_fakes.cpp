@@ -3,12 +3,12 @@
 // Daytime server in the NIST format, and an update server offering version 1.7.
 //
 //   bramblet-net-fakes [--weather PORT] [--daytime PORT] [--update PORT]
-//                      [--date YYYY-MM-DD] [--clock-ahead SECONDS]
+//                      [--date YYYY-MM-DD] [--now YYYY-MM-DDTHH:MM:SS] [--clock-ahead SECONDS]
 //
 // It listens on 127.0.0.1 only, prints "weather=127.0.0.1:P daytime=… update=…" once it is
-// ready, and runs until it is ended. --date is the first forecast day (default today);
-// --clock-ahead makes the Daytime server report a time that many seconds behind the clock, so
-// the network-time window finds a difference.
+// ready, and runs until it is ended. --date is the first forecast day (default today). The
+// Daytime server's clock starts at --now (local time, as the program's BRAMBLET_NOW) or the
+// real time, less --clock-ahead seconds, so the network-time window finds a difference.
 
 #include "FakeServers.h"
 
@@ -91,10 +91,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption updatePort("update", "update server port", "PORT", "0");
     const QCommandLineOption date("date", "first forecast day", "YYYY-MM-DD");
     const QCommandLineOption ahead("clock-ahead", "seconds the Daytime time lags", "SECONDS", "0");
-    options.addOptions({weatherPort, daytimePort, updatePort, date, ahead});
+    const QCommandLineOption now("now", "the Daytime clock's start (local time)", "YYYY-MM-DDTHH:MM:SS");
+    options.addOptions({weatherPort, daytimePort, updatePort, date, ahead, now});
     options.process(app);
     const QDate first = options.isSet(date) ? QDate::fromString(options.value(date), Qt::ISODate) : QDate::currentDate();
     const qint64 lag = options.value(ahead).toLongLong();
+    // The Daytime clock: from --now on, ticking with the real one.
+    const qint64 shift = options.isSet(now)
+                             ? QDateTime::currentDateTime().secsTo(QDateTime::fromString(options.value(now), Qt::ISODate))
+                             : 0;
 
     test::FakeHttpServer weather([first](const QByteArray& r) { return weatherAnswer(r, first); }, nullptr,
                                  static_cast<quint16>(options.value(weatherPort).toUInt()));
@@ -110,9 +115,9 @@ int main(int argc, char** argv) {
     daytime.listen(QHostAddress::LocalHost, static_cast<quint16>(options.value(daytimePort).toUInt()));
     QObject::connect(&daytime, &QTcpServer::newConnection, [&] {
         while (QTcpSocket* s = daytime.nextPendingConnection()) {
-            const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(-lag);
-            const qint64 mjd = now.date().toJulianDay() - 2400001;
-            s->write("\n" + QByteArray::number(mjd) + " " + now.toString("yy-MM-dd HH:mm:ss").toLatin1() +
+            const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(shift - lag);
+            const qint64 mjd = at.date().toJulianDay() - 2400001;
+            s->write("\n" + QByteArray::number(mjd) + " " + at.toString("yy-MM-dd HH:mm:ss").toLatin1() +
                      " 00 0 0  50.0 UTC(NIST) * \n");
             s->disconnectFromHost();
             QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);

@@ -22,7 +22,7 @@ OUT=${OUT:-$ROOT/docs/screenshots}
 SHOTS="panel_daily panel_manage panel_style0 panel_style1 panel_style2 panel_sunday panel_tray_menu panel_locked
 calendar_today calendar_today_notes calendar_both_marks calendar_2000 calendar_1582 calendar_bc calendar_qin
 calendar_leap notes_browser notes_search notes_add notes_modify notes_quick anniversaries query_lucky
-query_notes query_compact favourites"
+query_notes query_compact net_weather net_time net_update favourites"
 
 # Re-run inside a virtual display with its own window manager.
 if [ -z "${BRAMBLET_SHOTS_DISPLAY:-}" ]; then
@@ -67,6 +67,9 @@ start_program() {
     shift
     home="$WORK/home-$(date +%s%N)"
     "$BUILD_DIR/tools/bramblet-sample-home" "$home" --left "$PANEL_X" --top "$PANEL_Y" "$@" >/dev/null
+    if [ -n "${NET_INI:-}" ]; then
+        printf '%s\n' "$NET_INI" >"$home/Data/network.ini"
+    fi
     # shellcheck disable=SC2086 # PROGRAM_ARGS holds separate words
     BRAMBLET_NOW="$now" BRAMBLET_INSTANCE_NAME="bramblet-shots-$$" \
         "$BUILD_DIR/bramblet" --home "$home" $PROGRAM_ARGS >"$WORK/program.log" 2>&1 &
@@ -416,6 +419,68 @@ shot_query_compact() {
     park_pointer
     save_window 记事查询 query-compact
     stop_program
+}
+
+# --- The network windows, against bramblet-net-fakes on loopback ---------------------------
+
+FAKES=""
+# net_program NOW COMMAND [CLOCK-AHEAD]: the fakes (forecast from NOW's day, a Daytime clock
+# CLOCK-AHEAD seconds behind the program's), a home whose network settings name them, and the
+# program running the test command COMMAND.
+net_program() {
+    "$BUILD_DIR/tools/bramblet-net-fakes" --date "${1%T*}" --now "$1" --clock-ahead "${3:-0}" >"$WORK/fakes.out" &
+    FAKES=$!
+    for _ in $(seq 50); do
+        [ -s "$WORK/fakes.out" ] && break
+        sleep 0.1
+    done
+    addresses=$(cat "$WORK/fakes.out")
+    weather=${addresses#weather=}; weather=${weather%% *}
+    daytime=${addresses#*daytime=}; daytime=${daytime%% *}
+    update=${addresses#*update=}
+    NET_INI=$(printf '[weather]\nserviceHost=%s\n[time]\ndaytimeServers=%s\n[update]\nhost=%s' \
+        "$weather" "$daytime" "$update")
+    PROGRAM_ARGS="--test-command $2"
+    start_program "$1"
+    PROGRAM_ARGS=""
+    NET_INI=""
+}
+stop_net() {
+    stop_program
+    kill "$FAKES" 2>/dev/null || true
+    wait "$FAKES" 2>/dev/null || true
+}
+
+# 鄂州's five days, fetched from the fake service once the region list has come in.
+shot_net_weather() {
+    net_program "$WEEKDAY" show-weather
+    place_window 天气预报
+    sleep 1
+    click_in 天气预报 506 22
+    sleep 1.5
+    park_pointer
+    save_window 天气预报 net-weather
+    stop_net
+}
+
+# 连接 pressed at once (show-time-check); the fake's clock is 75 s behind the program's.
+shot_net_time() {
+    net_program "$WEEKDAY" show-time-check 75
+    place_window 网络校时
+    sleep 2
+    park_pointer
+    save_window 网络校时 net-time
+    stop_net
+}
+
+# The fake update server offers 1.7 with two files.
+shot_net_update() {
+    net_program "$WEEKDAY" show-update
+    place_window 检查新版本
+    sleep 2
+    park_pointer
+    save_window 检查新版本 net-update
+    stop_net
 }
 
 # The panel's 收藏夹 (the fourth row of 日常操作, a double click), the group 综合 opened and its

@@ -124,6 +124,9 @@ void Application::provideShellServices() {
     });
     services.unregisterHotkey.provide([this](int id) { m_hotkeys->unregisterHotkey(id); });
     services.trayIcon.provide([this] { return m_tray; });
+    services.releaseInstance.provide([this] { m_instance->release(); });
+    services.reclaimInstance.provide([this] { m_instance->claim(); });
+    services.endProgram.provide([this] { shutDown(); });
 }
 
 bool Application::endEarly() {

@@ -2,6 +2,7 @@
 
 #include "modules/anniversaries/AnniversariesModule.h"
 #include "modules/favourites/FavouritesModule.h"
+#include "modules/net/NetModule.h"
 #include "modules/notes/NotesModule.h"
 #include "modules/perpetual/PerpetualModule.h"
 
@@ -13,6 +14,7 @@ void installModules(AppContext& ctx) {
     installPerpetual(ctx);
     installNotes(ctx);
     installAnniversaries(ctx);
+    installNet(ctx);
     installFavourites(ctx);
 }
 

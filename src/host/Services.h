@@ -31,6 +31,12 @@ struct Services {
     Service<void(int id)> unregisterHotkey{"unregisterHotkey"};
     /// The program's icon in the notification area (its geometry, its messages).
     Service<QSystemTrayIcon*()> trayIcon{"trayIcon"};
+    /// The self-update hands over to the new program: the single-instance claim is given up
+    /// before it starts, taken back when it cannot start, and the program ends in order
+    /// (hotkeys, tray icons, data file) once it runs.
+    Service<void()> releaseInstance{"releaseInstance"};
+    Service<void()> reclaimInstance{"reclaimInstance"};
+    Service<void()> endProgram{"endProgram"};
 
     // ---- Provided by the perpetual calendar ----------------------------------------------
     /// Shows a day (astronomical year) in 万年历 on its 日 历 page, opening the window if needed.

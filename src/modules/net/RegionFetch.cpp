@@ -3,6 +3,9 @@
 namespace bramblet::net {
 namespace {
 
+/// Both requests together may take this long.
+constexpr int kRegionLimitMs = 10000;
+
 QString serviceUrl(const NetSettings& s, const char* method) {
     return QStringLiteral("http://") + s.weatherServiceHost + QStringLiteral("/WebServices/WeatherWS.asmx/") +
            QString::fromLatin1(method);
@@ -14,6 +17,9 @@ RegionFetch::RegionFetch(const NetSettings& settings, QString cacheFile, QObject
     : QObject(parent), m_settings(settings), m_cacheFile(std::move(cacheFile)) {
     m_fetch.setUseSystemProxy(settings.useSystemProxy);
     connect(&m_fetch, &HttpFetch::finished, this, &RegionFetch::onFinished);
+    m_limit.setSingleShot(true);
+    m_limit.setInterval(kRegionLimitMs);
+    connect(&m_limit, &QTimer::timeout, &m_fetch, &HttpFetch::stop);
 }
 
 bool RegionFetch::fetch(const QString& province) {
@@ -21,6 +27,7 @@ bool RegionFetch::fetch(const QString& province) {
         return false;
     m_province = province;
     m_askingProvinces = true;
+    m_limit.start();
     FetchRequest r;
     r.url = serviceUrl(m_settings, "getRegionProvince");
     r.method = QStringLiteral("GET");

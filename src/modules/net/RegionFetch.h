@@ -7,6 +7,7 @@
 #include "modules/net/WeatherRegions.h"
 
 #include <QObject>
+#include <QTimer>
 
 namespace bramblet::net {
 
@@ -36,6 +37,7 @@ private:
     QString m_province;
     bool m_askingProvinces = false;
     HttpFetch m_fetch;
+    QTimer m_limit; ///< a service that never answers is given up
 };
 
 } // namespace bramblet::net

@@ -371,7 +371,7 @@ private slots:
                                         "更新说明(&U)",
                                         "返回主界面",
                                         "退出(&Q)"}));
-        QCOMPARE(enabled, (QStringList{"记事(&N)", "万年历(&C)", "网络校时(&T)", "天气预报(&Y)", "备份(&B)",
+        QCOMPARE(enabled, (QStringList{"记事(&N)", "收藏夹(&T)", "万年历(&C)", "网络校时(&T)", "天气预报(&Y)", "备份(&B)",
                                        "还原(&R)", "压缩数据库(&P)", "升级(&J)", "返回主界面", "退出(&Q)"}));
         // 返回主界面 only while the panel is hidden.
         auto* show = app->trayMenu().findChild<QAction*>("返回主界面");

@@ -21,16 +21,17 @@ BookmarkImportDialog::BookmarkImportDialog(AppContext& ctx, FavouritesWindow& wi
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(new QLabel(QStringLiteral("请选择要导入书签的浏览器（书签文件夹将成为收藏夹的分组）："), this));
+    column->addWidget(
+        new QLabel(QStringLiteral("请选择要导入书签的浏览器（书签文件夹将成为收藏夹的分组）："), this));
     m_profiles = new QListWidget(this);
     m_profiles->setObjectName(QStringLiteral("浏览器列表"));
     const QString home = qEnvironmentVariable("HOME", QDir::homePath());
     for (const BrowserProfile& p :
          findBrowserProfiles(home.toStdString(), qEnvironmentVariable("XDG_CONFIG_HOME").toStdString())) {
-        const QString text = QStringLiteral("%1 — %2%3\n%4")
-                                 .arg(QString::fromStdString(p.browser), QString::fromStdString(p.name),
-                                      p.isDefault ? QStringLiteral("（默认）") : QString(),
-                                      QString::fromStdString(p.file));
+        const QString text =
+            QStringLiteral("%1 — %2%3\n%4")
+                .arg(QString::fromStdString(p.browser), QString::fromStdString(p.name),
+                     p.isDefault ? QStringLiteral("（默认）") : QString(), QString::fromStdString(p.file));
         auto* item = new QListWidgetItem(text, m_profiles);
         item->setData(Qt::UserRole, QString::fromStdString(p.file));
     }
@@ -38,7 +39,8 @@ BookmarkImportDialog::BookmarkImportDialog(AppContext& ctx, FavouritesWindow& wi
         m_profiles->setCurrentRow(0);
     } else {
         auto* none = new QListWidgetItem(
-            QStringLiteral("没有找到 Firefox 或 Chromium 的书签。\n请点击“其他文件…”选择书签文件。"), m_profiles);
+            QStringLiteral("没有找到 Firefox 或 Chromium 的书签。\n请点击“其他文件…”选择书签文件。"),
+            m_profiles);
         none->setFlags(Qt::NoItemFlags);
     }
     const bool found = m_profiles->item(0) && (m_profiles->item(0)->flags() & Qt::ItemIsEnabled);
@@ -78,11 +80,13 @@ void BookmarkImportDialog::importChosen() {
 }
 
 void BookmarkImportDialog::importOther() {
-    FileDialogSpec spec{QStringLiteral("选择书签文件"),
-                        QStringLiteral("书签文件（places.sqlite;Bookmarks;*.html;*.htm）|places.sqlite;Bookmarks;*.html;*.htm|"
-                                       "所有文件（*）|*|"),
-                        {},
-                        {}};
+    FileDialogSpec spec{
+        QStringLiteral("选择书签文件"),
+        QStringLiteral(
+            "书签文件（places.sqlite;Bookmarks;*.html;*.htm）|places.sqlite;Bookmarks;*.html;*.htm|"
+            "所有文件（*）|*|"),
+        {},
+        {}};
     const auto file = m_ctx.ui.openFile(spec, this);
     if (!file)
         return;

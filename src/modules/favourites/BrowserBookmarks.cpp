@@ -1,8 +1,8 @@
 #include "modules/favourites/BrowserBookmarks.h"
 
 #include "data/Database.h"
-#include "data/TextCodec.h"
 #include "data/Text.h"
+#include "data/TextCodec.h"
 #include "modules/favourites/BrowserDatabaseCopy.h"
 
 #include <QByteArray>
@@ -514,7 +514,8 @@ std::string bookmarkStatusText(const BookmarkReadResult& result) {
         return "该书签文件被浏览器锁定，请关闭浏览器后再试！";
     case BookmarkReadStatus::UnknownSchema:
         return "无法识别该书签文件的格式" +
-               (result.schemaVersion ? "（版本 " + std::to_string(result.schemaVersion) + "）" : std::string()) +
+               (result.schemaVersion ? "（版本 " + std::to_string(result.schemaVersion) + "）"
+                                     : std::string()) +
                "！";
     case BookmarkReadStatus::InvalidJson:
         return "该书签文件不是有效的 JSON 文件" + detail + "！";

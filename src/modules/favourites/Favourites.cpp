@@ -1,7 +1,7 @@
 #include "modules/favourites/Favourites.h"
 
-#include "data/TextCodec.h"
 #include "data/Text.h"
+#include "data/TextCodec.h"
 
 namespace bramblet {
 namespace {

@@ -116,9 +116,9 @@ void FavouritesDialog::buildPages() {
     m_icons->setMovement(QListView::Static);
     m_icons->setResizeMode(QListView::Adjust);
     for (int i = 0; i < kFavouriteIconCount; ++i) {
-        auto* item = new QListWidgetItem(address ? favouriteAddressIcon(i)
-                                                 : artwork::icon(artwork::groupIconPath(i)),
-                                         QString::number(i), m_icons);
+        auto* item =
+            new QListWidgetItem(address ? favouriteAddressIcon(i) : artwork::icon(artwork::groupIconPath(i)),
+                                QString::number(i), m_icons);
         item->setData(Qt::UserRole, i);
     }
     m_pages->addWidget(m_icons);
@@ -295,7 +295,8 @@ void FavouritesDialog::confirmMove() {
     Favourites& rules = m_window.favourites();
     ui::GroupTreeWidget* tree = m_window.tree();
     const bool single = m_mode == Mode::MoveSelected;
-    if (tellRefusal(single ? rules.moveAddress(m_target, target) : rules.moveGroupAddresses(m_target, target)))
+    if (tellRefusal(single ? rules.moveAddress(m_target, target)
+                           : rules.moveGroupAddresses(m_target, target)))
         return;
     QTreeWidgetItem* to = tree->findNode(*target, Kind::Group);
     if (single) {

@@ -22,15 +22,23 @@ namespace bramblet {
 struct AppContext;
 class FavouritesWindow;
 
-enum class FavouritesDialogMode { AddGroup, AddAddress, AddCurrentPage, ChangeAddress, ChangeIcon, MoveSelected, MoveGroup };
+enum class FavouritesDialogMode {
+    AddGroup,
+    AddAddress,
+    AddCurrentPage,
+    ChangeAddress,
+    ChangeIcon,
+    MoveSelected,
+    MoveGroup
+};
 
 class FavouritesDialog : public QDialog {
     Q_OBJECT
 public:
     /// `target` is the selected node's row (the group to add to, the address to change, the
     /// node to re-icon, the address or group to move).
-    FavouritesDialog(AppContext& ctx, FavouritesWindow& window, FavouritesDialogMode mode, std::int64_t target,
-                     const FavouriteInput& input = {});
+    FavouritesDialog(AppContext& ctx, FavouritesWindow& window, FavouritesDialogMode mode,
+                     std::int64_t target, const FavouriteInput& input = {});
 
     FavouritesDialogMode mode() const { return m_mode; }
     /// "确定".

@@ -84,7 +84,8 @@ private:
     /// Imports entries in one transaction, adding to what `report` already holds.
     FavouritesImport importEntries(const std::vector<Entry>& entries, FavouritesImport report = {});
     std::vector<std::string> textLines(const std::string& groupName, const std::vector<Favourite>& addresses);
-    bool writeWorkbook(const std::string& groupName, const std::vector<Favourite>& addresses, const std::string& path);
+    bool writeWorkbook(const std::string& groupName, const std::vector<Favourite>& addresses,
+                       const std::string& path);
 
     Database& m_db;
     Favourites m_favourites;

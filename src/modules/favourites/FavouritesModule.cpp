@@ -55,10 +55,9 @@ void addTestCommands(AppContext& ctx) {
     addCommand(ctx, "favourites-export-workbook-group", &W::exportGroupWorkbook, true);
     addCommand(ctx, "favourites-export-bookmarks", &W::exportBookmarkFile);
     // For screenshots: the window on a node, the group expanded.
-    ctx.testCommands.add(QStringLiteral("show-favourites"), {[&ctx](const QStringList& words) {
-                                                                 return windowOnNode(ctx, words) != nullptr;
-                                                             },
-                                                             true});
+    ctx.testCommands.add(
+        QStringLiteral("show-favourites"),
+        {[&ctx](const QStringList& words) { return windowOnNode(ctx, words) != nullptr; }, true});
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 
 #include "artwork/Artwork.h"
 #include "host/AppContext.h"
+#include "modules/favourites/BookmarkImportDialog.h"
 #include "modules/favourites/DesktopWindows.h"
 #include "modules/favourites/FavouritesDialog.h"
 #include "modules/favourites/InternetShortcut.h"
-#include "modules/favourites/BookmarkImportDialog.h"
 #include "ui/GroupTreeWidget.h"
 #include "ui/Ui.h"
 
@@ -133,7 +133,8 @@ void FavouritesWindow::buildActions() {
         connect(a, &QAction::triggered, this, run);
         return a;
     };
-    const auto dialogAction = [this](const char* text, const char* name, FavouritesDialog* (FavouritesWindow::*run)()) {
+    const auto dialogAction = [this](const char* text, const char* name,
+                                     FavouritesDialog* (FavouritesWindow::*run)()) {
         auto* a = new QAction(qs(text), this);
         a->setObjectName(qs(name));
         connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
@@ -146,7 +147,8 @@ void FavouritesWindow::buildActions() {
     m_change = dialogAction("修改(&M)", "修改", &FavouritesWindow::changeAddress);
     m_delete = action("删除(&D)", "删除", &FavouritesWindow::deleteSelected);
     m_icon = dialogAction("更改图标(&R)", "更改图标", &FavouritesWindow::changeIcon);
-    m_moveSelected = dialogAction("选定记录转移到(&F)", "选定记录转移到", &FavouritesWindow::moveSelectedAddress);
+    m_moveSelected =
+        dialogAction("选定记录转移到(&F)", "选定记录转移到", &FavouritesWindow::moveSelectedAddress);
     m_moveGroup = dialogAction("本组记录转移到(&Y)", "本组记录转移到", &FavouritesWindow::moveGroupAddresses);
     m_visit = action("访问网页(&L)", "访问网页", &FavouritesWindow::visitPage);
     m_up = action("上移", "上移", &FavouritesWindow::moveUp);
@@ -202,10 +204,14 @@ void FavouritesWindow::buildActions() {
         const char* tip;
         const char* icon;
     } buttons[] = {
-        {m_addGroup, "添加组", "添加分组", "add-group"}, {m_rename, "重命名", "分组重命名", "rename"},
-        {m_add, "添加", "添加记录", "add"},               {m_change, "修改", "修改记录", "modify"},
-        {m_delete, "删除", "删除", "delete"},             {m_icon, "改图标", "更改图标", "change-icon"},
-        {m_up, "上移", "上移", "move-up"},                {m_down, "下移", "下移", "move-down"},
+        {m_addGroup, "添加组", "添加分组", "add-group"},
+        {m_rename, "重命名", "分组重命名", "rename"},
+        {m_add, "添加", "添加记录", "add"},
+        {m_change, "修改", "修改记录", "modify"},
+        {m_delete, "删除", "删除", "delete"},
+        {m_icon, "改图标", "更改图标", "change-icon"},
+        {m_up, "上移", "上移", "move-up"},
+        {m_down, "下移", "下移", "move-down"},
     };
     for (const auto& b : buttons) {
         const QIcon icon = artwork::icon(artwork::toolbarIconPath(qs(b.icon)));
@@ -241,7 +247,8 @@ QTreeWidgetItem* FavouritesWindow::addGroupNode(const FavouriteGroup& group) {
 }
 
 QTreeWidgetItem* FavouritesWindow::addAddressNode(QTreeWidgetItem* groupItem, const Favourite& address) {
-    QTreeWidgetItem* item = m_tree->addNode(groupItem, qs(address.name), address.id, Kind::Record, address.iconNumber());
+    QTreeWidgetItem* item =
+        m_tree->addNode(groupItem, qs(address.name), address.id, Kind::Record, address.iconNumber());
     item->setIcon(0, favouriteAddressIcon(address.iconNumber()));
     return item;
 }
@@ -300,7 +307,7 @@ FavouriteSelection FavouritesWindow::selection() const {
         return s;
     QTreeWidgetItem* group = groupItemOf(item);
     s.kind = ui::GroupTreeWidget::kindOf(item) == Kind::Record ? FavouriteSelection::Kind::Address
-                                                              : FavouriteSelection::Kind::Group;
+                                                               : FavouriteSelection::Kind::Group;
     s.id = ui::GroupTreeWidget::idOf(item);
     s.group = ui::GroupTreeWidget::idOf(group);
     s.groupHasAddresses = group && group->childCount() > 0;
@@ -397,7 +404,8 @@ FavouritesDialog* FavouritesWindow::addGroup() {
 
 void FavouritesWindow::renameGroup() {
     bool nothingToDo = false;
-    if (const auto refusal = checkFavouriteCommand(FavouriteCommand::RenameGroup, selection(), &nothingToDo)) {
+    if (const auto refusal =
+            checkFavouriteCommand(FavouriteCommand::RenameGroup, selection(), &nothingToDo)) {
         tell(m_ctx.ui, *refusal, this);
         return;
     }
@@ -412,7 +420,8 @@ FavouritesDialog* FavouritesWindow::addAddress() {
 }
 
 FavouritesDialog* FavouritesWindow::addCurrentPage() {
-    const auto page = captureBrowserPage(m_listWindows ? m_listWindows() : std::vector<DesktopWindow>{}, m_captureEnv);
+    const auto page =
+        captureBrowserPage(m_listWindows ? m_listWindows() : std::vector<DesktopWindow>{}, m_captureEnv);
     if (!page) {
         m_ctx.ui.info(qs(kNoPageText), QString(), this);
         return nullptr;
@@ -425,8 +434,9 @@ FavouritesDialog* FavouritesWindow::addCurrentPage() {
 FavouritesDialog* FavouritesWindow::changeAddress() {
     if (refused(FavouriteCommand::ChangeAddress))
         return nullptr;
-    return openDialog(FavouritesDialogMode::ChangeAddress,
-                      {m_name->text().toStdString(), m_address->text().toStdString(), m_remark->text().toStdString()});
+    return openDialog(
+        FavouritesDialogMode::ChangeAddress,
+        {m_name->text().toStdString(), m_address->text().toStdString(), m_remark->text().toStdString()});
 }
 
 void FavouritesWindow::deleteSelected() {
@@ -435,7 +445,8 @@ void FavouritesWindow::deleteSelected() {
     const FavouriteSelection s = selection();
     QTreeWidgetItem* item = m_tree->currentItem();
     const bool address = s.isAddress();
-    if (!m_ctx.ui.ask(qs(address ? kAskDeleteAddress : kAskDeleteGroup), qs(kDeleteTitle), MsgIcon::Question, this))
+    if (!m_ctx.ui.ask(qs(address ? kAskDeleteAddress : kAskDeleteGroup), qs(kDeleteTitle), MsgIcon::Question,
+                      this))
         return;
     if (!(address ? m_favourites.deleteAddress(s.id) : m_favourites.deleteGroup(s.id))) {
         m_ctx.ui.warn(qs(kDatabaseWriteFailed), qs(kErrorTitle), this);
@@ -475,13 +486,16 @@ void FavouritesWindow::visitPage() {
         return;
     case AddressKind::LocalFile:
     case AddressKind::OtherScheme:
-        if (!m_ctx.ui.ask(QStringLiteral("该地址不是网页，打开它会交给本机的其他程序处理：\n%1\n\n确定要打开吗？").arg(text),
-                          title, MsgIcon::Question, this))
+        if (!m_ctx.ui.ask(
+                QStringLiteral("该地址不是网页，打开它会交给本机的其他程序处理：\n%1\n\n确定要打开吗？")
+                    .arg(text),
+                title, MsgIcon::Question, this))
             return;
         break;
     case AddressKind::Script:
-        if (!m_ctx.ui.ask(QStringLiteral("该地址是一段脚本，打开它会运行其中的代码：\n%1\n\n确定要打开吗？").arg(text),
-                          title, MsgIcon::Warning, this))
+        if (!m_ctx.ui.ask(
+                QStringLiteral("该地址是一段脚本，打开它会运行其中的代码：\n%1\n\n确定要打开吗？").arg(text),
+                title, MsgIcon::Warning, this))
             return;
         break;
     case AddressKind::Web:
@@ -498,7 +512,8 @@ void FavouritesWindow::reorder(Favourites::Direction direction) {
         return;
     const FavouriteSelection s = selection();
     QTreeWidgetItem* item = m_tree->currentItem();
-    const auto result = s.isAddress() ? m_favourites.moveAddress(s.id, direction) : m_favourites.moveGroup(s.id, direction);
+    const auto result =
+        s.isAddress() ? m_favourites.moveAddress(s.id, direction) : m_favourites.moveGroup(s.id, direction);
     if (result.refusal) {
         tell(m_ctx.ui, *result.refusal, this);
         return;
@@ -548,7 +563,8 @@ void FavouritesWindow::reportImport(const FavouritesImport& result, bool shortcu
     rebuildTree();
     if (shortcuts) {
         if (result.imported > 0)
-            m_ctx.ui.info(QStringLiteral("共导入：%1个地址。").arg(result.imported), QStringLiteral("成功"), this);
+            m_ctx.ui.info(QStringLiteral("共导入：%1个地址。").arg(result.imported), QStringLiteral("成功"),
+                          this);
         else
             m_ctx.ui.info(QStringLiteral("导入失败。"), QStringLiteral("失败"), this);
         m_tree->setFocus();
@@ -559,7 +575,8 @@ void FavouritesWindow::reportImport(const FavouritesImport& result, bool shortcu
         QStringList numbers;
         for (int n : result.malformed)
             numbers << QString::number(n);
-        text += QStringLiteral("\n第 %1 行缺少分组、名称或网址，没有导入。").arg(numbers.join(QStringLiteral("、")));
+        text += QStringLiteral("\n第 %1 行缺少分组、名称或网址，没有导入。")
+                    .arg(numbers.join(QStringLiteral("、")));
     }
     m_ctx.ui.info(text, QString(), this);
 }
@@ -570,7 +587,8 @@ void FavouritesWindow::importShortcutsFrom(const QString& folder) {
         m_ctx.ui.info(QStringLiteral("没有找到可供导入的网站。"), QStringLiteral("提示"), this);
         return;
     }
-    if (!m_ctx.ui.ask(QStringLiteral("共找到%1个可供导入的网站。\n点击“是”导入到数据库中，点击“否”返回。").arg(files.size()),
+    if (!m_ctx.ui.ask(QStringLiteral("共找到%1个可供导入的网站。\n点击“是”导入到数据库中，点击“否”返回。")
+                          .arg(files.size()),
                       QStringLiteral("提示"), MsgIcon::Question, this))
         return;
     const std::int64_t group = *selectedGroupId();
@@ -625,8 +643,9 @@ void FavouritesWindow::importBookmarkFile(const QString& file) {
         return;
     }
     rebuildTree();
-    m_ctx.ui.info(QStringLiteral("共导入：%1个地址，新建%2个分组。").arg(result.imported).arg(result.groupsMade),
-                  QStringLiteral("导入书签"), this);
+    m_ctx.ui.info(
+        QStringLiteral("共导入：%1个地址，新建%2个分组。").arg(result.imported).arg(result.groupsMade),
+        QStringLiteral("导入书签"), this);
 }
 
 void FavouritesWindow::tellExported(bool ok) {
@@ -687,7 +706,8 @@ void FavouritesWindow::exportAddressText() {
 void FavouritesWindow::exportGroupText() {
     if (refused(FavouriteCommand::ExportGroupText))
         return;
-    const QString path = exportPath(qs(kTextFilter), groupItemOf(m_tree->currentItem())->text(0) + QStringLiteral(".txt"));
+    const QString path =
+        exportPath(qs(kTextFilter), groupItemOf(m_tree->currentItem())->text(0) + QStringLiteral(".txt"));
     if (!path.isEmpty())
         tellExported(m_exchange.exportGroupText(*selectedGroupId(), path.toStdString()));
 }
@@ -703,8 +723,8 @@ void FavouritesWindow::exportAddressWorkbook() {
 void FavouritesWindow::exportGroupWorkbook() {
     if (refused(FavouriteCommand::ExportGroupWorkbook))
         return;
-    const QString path =
-        exportPath(qs(kWorkbookSaveFilter), groupItemOf(m_tree->currentItem())->text(0) + QStringLiteral(".xlsx"));
+    const QString path = exportPath(qs(kWorkbookSaveFilter),
+                                    groupItemOf(m_tree->currentItem())->text(0) + QStringLiteral(".xlsx"));
     if (!path.isEmpty())
         tellExported(m_exchange.exportGroupWorkbook(*selectedGroupId(), path.toStdString()));
 }

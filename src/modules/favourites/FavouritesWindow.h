@@ -74,7 +74,9 @@ public:
     ui::GroupTreeWidget* tree() const { return m_tree; }
     Favourites& favourites() { return m_favourites; }
     /// The windows the capture looks at (the desktop's by default; tests give their own).
-    void setWindowLister(std::function<std::vector<DesktopWindow>()> lister) { m_listWindows = std::move(lister); }
+    void setWindowLister(std::function<std::vector<DesktopWindow>()> lister) {
+        m_listWindows = std::move(lister);
+    }
     /// Where the capture finds the browsers' profiles (the user's by default).
     void setCaptureEnvironment(const CaptureEnvironment& env) { m_captureEnv = env; }
 

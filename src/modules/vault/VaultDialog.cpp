@@ -8,7 +8,6 @@
 #include "ui/Ui.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace bramblet {
 namespace {
@@ -49,7 +49,8 @@ QHBoxLayout* buttonRow(QDialog* dialog, const QString& okCaption, QPushButton** 
 
 VaultDialog::VaultDialog(AppContext& ctx, VaultWindow& window, VaultDialogMode mode, VaultBook book,
                          std::int64_t target, const std::string& kind)
-    : QDialog(&window), m_ctx(ctx), m_window(window), m_mode(mode), m_book(book), m_target(target), m_kind(kind) {
+    : QDialog(&window), m_ctx(ctx), m_window(window), m_mode(mode), m_book(book), m_target(target),
+      m_kind(kind) {
     setObjectName(QStringLiteral("备忘录管理"));
     setWindowTitle(mode == Mode::AddGroup    ? QStringLiteral("添加分组")
                    : mode == Mode::AddRecord ? QStringLiteral("添加记录")
@@ -110,8 +111,10 @@ void VaultDialog::buildRecordPage() {
     m_mail = line("邮箱地址框");
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("备注信息框"));
-    const std::pair<const char*, QWidget*> rows[] = {{layout.title, m_title}, {layout.user, m_user},
-                                                     {layout.password, m_password}, {layout.link, m_link},
+    const std::pair<const char*, QWidget*> rows[] = {{layout.title, m_title},
+                                                     {layout.user, m_user},
+                                                     {layout.password, m_password},
+                                                     {layout.link, m_link},
                                                      {layout.mail, m_mail}};
     for (const auto& [label, field] : rows) {
         if (label)
@@ -122,7 +125,8 @@ void VaultDialog::buildRecordPage() {
     column->addLayout(form);
     column->addWidget(new QLabel(qs(layout.text), this));
     column->addWidget(m_text, 1);
-    column->addLayout(buttonRow(this, m_mode == Mode::AddRecord ? QStringLiteral("添加") : QStringLiteral("修改"), &m_ok));
+    column->addLayout(
+        buttonRow(this, m_mode == Mode::AddRecord ? QStringLiteral("添加") : QStringLiteral("修改"), &m_ok));
     if (m_mode == Mode::ChangeRecord) {
         const VaultRecord shown = m_window.shownRecord();
         m_title->setText(qs(shown.title));
@@ -216,8 +220,8 @@ void VaultDialog::confirmRecord() {
     if (tellRefusal(result))
         return;
     if (group) {
-        QTreeWidgetItem* item = m_window.addRecordNode(m_book, group, {result.id, std::to_string(m_target), "1",
-                                                                        record.title, "3"});
+        QTreeWidgetItem* item = m_window.addRecordNode(
+            m_book, group, {result.id, std::to_string(m_target), "1", record.title, "3"});
         group->setExpanded(true);
         tree->setCurrentItem(item);
     }
@@ -234,9 +238,10 @@ VaultPasswordDialog::VaultPasswordDialog(AppContext& ctx, VaultWindow& window)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     auto* column = new QVBoxLayout(this);
-    auto* note = new QLabel(QStringLiteral("设置口令后，密码箱中的密码用由口令导出的密钥加密保存，"
-                                           "打开密码箱时须输入口令。\n请记住口令：忘记它就再也读不出这些密码。"),
-                            this);
+    auto* note =
+        new QLabel(QStringLiteral("设置口令后，密码箱中的密码用由口令导出的密钥加密保存，"
+                                  "打开密码箱时须输入口令。\n请记住口令：忘记它就再也读不出这些密码。"),
+                   this);
     note->setWordWrap(true);
     column->addWidget(note);
     auto* form = new QFormLayout;
@@ -276,11 +281,14 @@ void VaultPasswordDialog::confirm() {
     using Status = VaultPasswordChange::Status;
     switch (change.status) {
     case Status::Done:
-        m_ctx.ui.info(QStringLiteral("密码箱口令已设置，%1个密码已用新口令重新加密。").arg(change.records), title, this);
+        m_ctx.ui.info(QStringLiteral("密码箱口令已设置，%1个密码已用新口令重新加密。").arg(change.records),
+                      title, this);
         close();
         return;
     case Status::UnreadableRecord:
-        m_ctx.ui.warn(QStringLiteral("有一条记录（ID %1）的密码无法解密，口令没有更改！").arg(change.recordId), title, this);
+        m_ctx.ui.warn(
+            QStringLiteral("有一条记录（ID %1）的密码无法解密，口令没有更改！").arg(change.recordId), title,
+            this);
         return;
     case Status::KeyFailed:
         m_ctx.ui.warn(QStringLiteral("无法由口令生成密钥（内存不足），口令没有更改！"), title, this);

@@ -29,8 +29,8 @@ class VaultDialog : public QDialog {
 public:
     /// `book` and `target`: the selection's book and row (the group to add to, the record to
     /// change); `kind` the remembered layout kind.
-    VaultDialog(AppContext& ctx, VaultWindow& window, VaultDialogMode mode, VaultBook book, std::int64_t target,
-                const std::string& kind);
+    VaultDialog(AppContext& ctx, VaultWindow& window, VaultDialogMode mode, VaultBook book,
+                std::int64_t target, const std::string& kind);
 
     VaultDialogMode mode() const { return m_mode; }
     void confirm();

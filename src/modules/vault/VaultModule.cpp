@@ -36,7 +36,8 @@ std::optional<std::optional<VaultKey>> askVaultKey(AppContext& ctx) {
             return std::nullopt;
         std::string password = typed->toStdString();
         typed->fill(QLatin1Char(' '));
-        VaultGate::Attempt attempt = vaultGate().tryUnlock(ctx.db, password, std::chrono::steady_clock::now());
+        VaultGate::Attempt attempt =
+            vaultGate().tryUnlock(ctx.db, password, std::chrono::steady_clock::now());
         std::fill(password.begin(), password.end(), ' ');
         switch (attempt.status) {
         case VaultUnlockStatus::Unlocked:
@@ -49,7 +50,8 @@ std::optional<std::optional<VaultKey>> askVaultKey(AppContext& ctx) {
             ctx.ui.warn(QStringLiteral("口令错误！还可以再试%1次。").arg(attempt.attemptsLeft), title);
             continue;
         case VaultUnlockStatus::LockedOut:
-            ctx.ui.warn(QStringLiteral("口令已连续输错五次，请在%1秒后再试！").arg(attempt.wait.count()), title);
+            ctx.ui.warn(QStringLiteral("口令已连续输错五次，请在%1秒后再试！").arg(attempt.wait.count()),
+                        title);
             return std::nullopt;
         case VaultUnlockStatus::DamagedVerifier:
             ctx.ui.warn(QStringLiteral("密码箱口令的校验数据已损坏，无法打开密码箱！"), title);
@@ -68,7 +70,8 @@ bool showVaultForTest(AppContext& ctx, const QStringList& words) {
         return false;
     if (words.isEmpty())
         return true;
-    const VaultBook book = words.value(0) == QStringLiteral("备忘录") ? VaultBook::Memos : VaultBook::Passwords;
+    const VaultBook book =
+        words.value(0) == QStringLiteral("备忘录") ? VaultBook::Memos : VaultBook::Passwords;
     return window->selectNode(book, words.value(1), words.value(2));
 }
 

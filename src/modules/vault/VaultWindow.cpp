@@ -35,7 +35,7 @@ QString qs(const std::string& utf8) {
 
 QIcon recordIcon(VaultBook book) {
     return artwork::icon(artwork::treeIconPath(book == VaultBook::Passwords ? QStringLiteral("key")
-                                                                             : QStringLiteral("record")));
+                                                                            : QStringLiteral("record")));
 }
 
 } // namespace
@@ -64,7 +64,8 @@ void VaultWindow::buildWindow() {
 
     auto* details = new QWidget(split);
     auto* grid = new QGridLayout(details);
-    const char* labelNames[] = {"标题标签", "用户名称标签", "密码标签", "网络链接标签", "邮箱地址标签", "备注信息标签"};
+    const char* labelNames[] = {"标题标签",     "用户名称标签", "密码标签",
+                                "网络链接标签", "邮箱地址标签", "备注信息标签"};
     for (int i = 0; i < 6; ++i) {
         m_labels[i] = new QLabel(details);
         m_labels[i]->setObjectName(qs(labelNames[i]));
@@ -113,7 +114,8 @@ void VaultWindow::buildWindow() {
     statusBar();
 
     m_tree->setRenameCheck([this](QTreeWidgetItem* item, const QString&, const QString& typed) {
-        const auto result = m_box.renameGroup(bookOf(item), ui::GroupTreeWidget::idOf(item), typed.toStdString());
+        const auto result =
+            m_box.renameGroup(bookOf(item), ui::GroupTreeWidget::idOf(item), typed.toStdString());
         if (result.refusal) {
             tell(m_ctx.ui, *result.refusal, this);
             return ui::GroupTreeWidget::RenameVerdict::editAgain();
@@ -168,8 +170,12 @@ void VaultWindow::buildActions() {
         const char* caption;
         const char* icon;
     } buttons[] = {
-        {m_addGroup, 1, "添加组", "add-group"}, {m_rename, 2, "重命名", "rename"}, {m_deleteGroup, 3, "删除组", "delete"},
-        {nullptr, 4, "", ""},                   {m_add, 5, "添加", "add"},         {m_change, 6, "修改", "modify"},
+        {m_addGroup, 1, "添加组", "add-group"},
+        {m_rename, 2, "重命名", "rename"},
+        {m_deleteGroup, 3, "删除组", "delete"},
+        {nullptr, 4, "", ""},
+        {m_add, 5, "添加", "add"},
+        {m_change, 6, "修改", "modify"},
         {m_delete, 7, "删除", "delete"},
     };
     for (const auto& b : buttons) {
@@ -216,9 +222,9 @@ void VaultWindow::rebuildTree() {
     m_tree->setUpdatesEnabled(false);
     m_tree->clear();
     for (VaultBook book : {VaultBook::Passwords, VaultBook::Memos}) {
-        QTreeWidgetItem* root =
-            m_tree->addNode(nullptr, book == VaultBook::Passwords ? QStringLiteral("密码箱") : QStringLiteral("备忘录"),
-                            0, Kind::Root, 0);
+        QTreeWidgetItem* root = m_tree->addNode(
+            nullptr, book == VaultBook::Passwords ? QStringLiteral("密码箱") : QStringLiteral("备忘录"), 0,
+            Kind::Root, 0);
         root->setIcon(0, artwork::icon(artwork::treeIconPath(QStringLiteral("all"))));
         for (const TreeRow& g : m_box.groups(book))
             addGroupNode(book, g);
@@ -245,8 +251,9 @@ QTreeWidgetItem* VaultWindow::rootOf(VaultBook book) const {
 VaultBook VaultWindow::bookOf(const QTreeWidgetItem* item) const {
     while (item && item->parent())
         item = item->parent();
-    return item && m_tree->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) == 1 ? VaultBook::Memos
-                                                                                       : VaultBook::Passwords;
+    return item && m_tree->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) == 1
+               ? VaultBook::Memos
+               : VaultBook::Passwords;
 }
 
 VaultSelection VaultWindow::selection() const {
@@ -301,7 +308,8 @@ bool VaultWindow::selectNode(VaultBook book, const QString& group, const QString
 void VaultWindow::applyLayout(const std::string& kind) {
     m_kind = kind;
     const VaultLayout& layout = vaultLayout(kind);
-    const char* labels[] = {layout.title, layout.user, layout.password, layout.link, layout.mail, layout.text};
+    const char* labels[] = {layout.title, layout.user, layout.password,
+                            layout.link,  layout.mail, layout.text};
     QWidget* fields[] = {m_title, m_user, m_password, m_link, m_mail, m_text};
     for (int i = 0; i < 6; ++i) {
         m_labels[i]->setText(labels[i] ? qs(labels[i]) : QString());
@@ -452,7 +460,8 @@ void VaultWindow::copyPassword() {
     if (selection().kind != VaultSelection::Kind::Record || m_password->text().isEmpty())
         return;
     m_clipboard.copy(m_password->text());
-    statusBar()->showMessage(QStringLiteral("密码已复制到剪贴板，30 秒后自动清除。"), PasswordClipboard::kHoldMs);
+    statusBar()->showMessage(QStringLiteral("密码已复制到剪贴板，30 秒后自动清除。"),
+                             PasswordClipboard::kHoldMs);
 }
 
 QDialog* VaultWindow::setVaultPassword() {
@@ -478,7 +487,8 @@ void VaultWindow::removeVaultPassword() {
 }
 
 VaultPasswordChange VaultWindow::changeKey(const std::string& newPassword) {
-    VaultPasswordChange change = changeVaultPassword(m_ctx.db, m_key ? &*m_key : nullptr, newPassword, m_kdfCost);
+    VaultPasswordChange change =
+        changeVaultPassword(m_ctx.db, m_key ? &*m_key : nullptr, newPassword, m_kdfCost);
     if (change.status == VaultPasswordChange::Status::Done)
         useKey(std::move(change.key));
     return change;

@@ -73,20 +73,28 @@ private slots:
         QCOMPARE(run("favourites-import-text", path("in.txt")),
                  QStringList{"message||导入完毕！\\n第 3 行缺少分组、名称或网址，没有导入。"});
 
-        QCOMPARE(run("favourites-export-text-group:学习", path("group.txt")), QStringList{"message||导出成功！"});
-        QCOMPARE(gbkFile("group.txt"),
-                 std::string("分类目录;子目录;名称;网址;备注;图片号;\r\n学习;;清华大学;http://www.tsinghua.edu.cn/;高校;5;"));
-        QCOMPARE(run("favourites-export-text-address:综合:新浪", path("one.txt")), QStringList{"message||导出成功！"});
+        QCOMPARE(run("favourites-export-text-group:学习", path("group.txt")),
+                 QStringList{"message||导出成功！"});
+        QCOMPARE(gbkFile("group.txt"), std::string("分类目录;子目录;名称;网址;备注;图片号;\r\n学习;;清华大学;"
+                                                   "http://www.tsinghua.edu.cn/;高校;5;"));
+        QCOMPARE(run("favourites-export-text-address:综合:新浪", path("one.txt")),
+                 QStringList{"message||导出成功！"});
         QCOMPARE(gbkFile("one.txt"),
-                 std::string("分类目录;子目录;名称;网址;备注;图片号;\r\n综合;;新浪;http://www.sina.com.cn/;新闻;3;"));
+                 std::string(
+                     "分类目录;子目录;名称;网址;备注;图片号;\r\n综合;;新浪;http://www.sina.com.cn/;新闻;3;"));
         // Nothing selected where an address must be: refused, nothing written.
-        QCOMPARE(run("favourites-export-text-address:综合", path("none.txt")), QStringList{"message||请选定一条记录！"});
+        QCOMPARE(run("favourites-export-text-address:综合", path("none.txt")),
+                 QStringList{"message||请选定一条记录！"});
         QVERIFY(!QFile::exists(path("none.txt")));
 
         // The workbook of python3-xlwt, then ours read back into the program.
-        QVERIFY(run("favourites-import-workbook", kFixtures + "favourites.xls").value(0).startsWith("message||导入完毕！"));
-        QCOMPARE(run("favourites-export-workbook-group:学习", path("group.xlsx")), QStringList{"message||导出成功！"});
-        QCOMPARE(run("favourites-export-workbook-address:综合:新浪", path("one.xlsx")), QStringList{"message||导出成功！"});
+        QVERIFY(run("favourites-import-workbook", kFixtures + "favourites.xls")
+                    .value(0)
+                    .startsWith("message||导入完毕！"));
+        QCOMPARE(run("favourites-export-workbook-group:学习", path("group.xlsx")),
+                 QStringList{"message||导出成功！"});
+        QCOMPARE(run("favourites-export-workbook-address:综合:新浪", path("one.xlsx")),
+                 QStringList{"message||导出成功！"});
         QVERIFY(QFileInfo(path("one.xlsx")).size() > 0);
         QCOMPARE(run("favourites-import-workbook", path("group.xlsx")), QStringList{"message||导入完毕！"});
         run("favourites-export-text-group:学习", path("twice.txt"));
@@ -96,13 +104,15 @@ private slots:
     }
 
     void shortcutFilesAndTheFavoritesFolder() {
-        writeAll(path("in.txt").toStdString(),
-                 utf8ToGbk("分类目录;子目录;名称;网址;备注;图片号;\r\n综合;;新浪;http://www.sina.com.cn/;;1;\r\n"
-                           "综合;;搜狐;http://www.sohu.com/;;1;"));
+        writeAll(
+            path("in.txt").toStdString(),
+            utf8ToGbk("分类目录;子目录;名称;网址;备注;图片号;\r\n综合;;新浪;http://www.sina.com.cn/;;1;\r\n"
+                      "综合;;搜狐;http://www.sohu.com/;;1;"));
         run("favourites-import-text", path("in.txt"));
 
         // A folder of shortcut files, into 下载 (the question answered yes).
-        QCOMPARE(run("favourites-export-folder-group:综合", path("links")), QStringList{"message||导出完毕！"});
+        QCOMPARE(run("favourites-export-folder-group:综合", path("links")),
+                 QStringList{"message||导出完毕！"});
         QVERIFY(readAll(path("links/新浪.url").toStdString())
                     .starts_with("[InternetShortcut]\r\nURL=http://www.sina.com.cn/\r\n"));
         writeAll(path("links/坏的.url").toStdString(), "[InternetShortcut]\r\nIconIndex=0\r\n");
@@ -114,7 +124,8 @@ private slots:
         QCOMPARE(gbkFile("down.txt"), std::string("分类目录;子目录;名称;网址;备注;图片号;\r\n"
                                                   "下载;;搜狐;http://www.sohu.com/;;1;\r\n"
                                                   "下载;;新浪;http://www.sina.com.cn/;;1;"));
-        QCOMPARE(run("favourites-export-folder-address:综合:搜狐", path("one")), QStringList{"message||导出成功！"});
+        QCOMPARE(run("favourites-export-folder-address:综合:搜狐", path("one")),
+                 QStringList{"message||导出成功！"});
         QVERIFY(QFile::exists(path("one/搜狐.url")));
 
         // The favourites folder of the program's home.
@@ -122,7 +133,8 @@ private slots:
         QCOMPARE(run("favourites-export-favorites-group:综合"), QStringList{"message||导出完毕！"});
         QCOMPARE(QDir(path("home/Favorites")).entryList(QDir::Files), (QStringList{"搜狐.url", "新浪.url"}));
         QCOMPARE(run("favourites-export-favorites-group:杂志"), QStringList{"message||本组没有记录！"});
-        QCOMPARE(run("favourites-import-favorites:杂志", {}, true).value(1), QString("message|成功|共导入：2个地址。"));
+        QCOMPARE(run("favourites-import-favorites:杂志", {}, true).value(1),
+                 QString("message|成功|共导入：2个地址。"));
         // Without a node the commands that need one are not run at all.
         QVERIFY(run("favourites-import-favorites").isEmpty());
     }
@@ -143,7 +155,8 @@ private slots:
         QVERIFY(html.find("<H3") != std::string::npos);
         // The exported file imports again: the same addresses, the groups now there already.
         const QString again = run("favourites-import-bookmarks", path("all.html")).value(0);
-        QVERIFY2(again.startsWith("message|导入书签|共导入：") && again.endsWith("新建0个分组。"), qPrintable(again));
+        QVERIFY2(again.startsWith("message|导入书签|共导入：") && again.endsWith("新建0个分组。"),
+                 qPrintable(again));
     }
 };
 

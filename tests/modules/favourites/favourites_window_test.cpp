@@ -103,7 +103,9 @@ class FavouritesWindowTest : public QObject {
         tree(w)->setCurrentItem(nullptr);
         tree(w)->clearSelection();
     }
-    static FavouritesDialog* dialog(FavouritesWindow& w) { return w.findChild<FavouritesDialog*>("收藏管理"); }
+    static FavouritesDialog* dialog(FavouritesWindow& w) {
+        return w.findChild<FavouritesDialog*>("收藏管理");
+    }
     static void type(FavouritesDialog* d, const char* box, const QString& text) {
         auto* edit = d->findChild<QLineEdit*>(box);
         QVERIFY2(edit, box);
@@ -111,11 +113,14 @@ class FavouritesWindowTest : public QObject {
         edit->setFocus();
         typeText(edit, text);
     }
-    static void ok(FavouritesDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("确定"), Qt::LeftButton); }
+    static void ok(FavouritesDialog* d) {
+        QTest::mouseClick(d->findChild<QPushButton*>("确定"), Qt::LeftButton);
+    }
     void expectLast(const QString& text, MsgIcon icon, const QString& title = {}) {
         bramblet::test::expectLastCall(ui(), text, title, icon);
     }
-    std::int64_t addAddress(const std::string& groupName, const std::string& name, const std::string& address) {
+    std::int64_t addAddress(const std::string& groupName, const std::string& name,
+                            const std::string& address) {
         Favourites fav(ctx().db);
         return fav.addAddress(fav.groupNamed(groupName), {name, address, ""}).id;
     }
@@ -151,7 +156,7 @@ private slots:
             const char* selection; ///< "" nothing, a group, or "group/address"
             const char* command;   ///< a tool-bar button or a menu action
             bool button;
-            const char* message;   ///< "" when the menu item is disabled for that selection
+            const char* message; ///< "" when the menu item is disabled for that selection
             MsgIcon icon;
         };
         addAddress("综合", "新闻", "http://news.example/");
@@ -298,7 +303,8 @@ private slots:
         QCOMPARE(tree(*w)->currentItem(), tree(*w)->topLevelItem(0));
         // The new order is the table's: a new window shows it.
         auto again = std::make_unique<FavouritesWindow>(ctx());
-        QCOMPARE(topTexts(again->findChild<QTreeWidget*>("收藏树型框")).mid(0, 2), (QStringList{"下载", "综合"}));
+        QCOMPARE(topTexts(again->findChild<QTreeWidget*>("收藏树型框")).mid(0, 2),
+                 (QStringList{"下载", "综合"}));
         again.reset();
 
         QTreeWidgetItem* zh = group(*w, "综合");
@@ -316,13 +322,15 @@ private slots:
         expectLast("请选定一个图标！", MsgIcon::Information);
         auto* icons = d->findChild<QListWidget*>("图标列表");
         QCOMPARE(icons->count(), 23);
-        QTest::mouseClick(icons->viewport(), Qt::LeftButton, {}, icons->visualItemRect(icons->item(12)).center());
+        QTest::mouseClick(icons->viewport(), Qt::LeftButton, {},
+                          icons->visualItemRect(icons->item(12)).center());
         ok(d);
         expectLast("更改成功！", MsgIcon::Information);
         QTRY_VERIFY(!dialog(*w));
         QCOMPARE(ui::GroupTreeWidget::iconOf(tree(*w)->currentItem()), 12);
         // 甲 moved into the second row; its first row holds 乙 with the icon of a new address.
-        QCOMPARE(Favourites(ctx().db).address(ui::GroupTreeWidget::idOf(tree(*w)->currentItem()))->icon, std::string("12"));
+        QCOMPARE(Favourites(ctx().db).address(ui::GroupTreeWidget::idOf(tree(*w)->currentItem()))->icon,
+                 std::string("12"));
         QCOMPARE(Favourites(ctx().db).address(a)->icon, std::string("1"));
 
         // 选定记录转移到: the address's own group is refused, another one takes it.
@@ -332,10 +340,12 @@ private slots:
         auto* groups = d->findChild<QTreeWidget*>("分组树");
         ok(d);
         expectLast("请选定一个分组！", MsgIcon::Information);
-        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->topLevelItem(1)).center());
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {},
+                          groups->visualItemRect(groups->topLevelItem(1)).center());
         ok(d);
         expectLast("你要移动的记录本来属于本分组！", MsgIcon::Warning);
-        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->topLevelItem(2)).center());
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {},
+                          groups->visualItemRect(groups->topLevelItem(2)).center());
         ok(d);
         expectLast("转移成功！", MsgIcon::Information);
         QTRY_VERIFY(!dialog(*w));
@@ -346,7 +356,8 @@ private slots:
         trigger(*w, "本组记录转移到");
         d = dialog(*w);
         groups = d->findChild<QTreeWidget*>("分组树");
-        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->topLevelItem(2)).center());
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {},
+                          groups->visualItemRect(groups->topLevelItem(2)).center());
         ok(d);
         expectLast("转移成功！", MsgIcon::Information);
         QCOMPARE(childTexts(group(*w, "杂志")), (QStringList{"甲", "乙"}));
@@ -370,7 +381,8 @@ private slots:
         QTreeWidgetItem* g = group(*w, "综合");
         g->setExpanded(true);
         select(*w, g->child(0));
-        QTest::mouseDClick(tree(*w)->viewport(), Qt::LeftButton, {}, tree(*w)->visualItemRect(g->child(0)).center());
+        QTest::mouseDClick(tree(*w)->viewport(), Qt::LeftButton, {},
+                           tree(*w)->visualItemRect(g->child(0)).center());
         select(*w, g->child(1));
         trigger(*w, "访问网页");
         QCOMPARE(m_urls.opened, (QList<QUrl>{QUrl("https://example.com/a"), QUrl("http://www.example.org")}));
@@ -405,10 +417,12 @@ private slots:
             options.scrambled = false;
             options.create = true;
             QVERIFY(db.open(history, options));
-            QVERIFY(db.execute("CREATE TABLE urls(id INTEGER PRIMARY KEY AUTOINCREMENT,url LONGVARCHAR,title "
-                               "LONGVARCHAR,visit_count INTEGER DEFAULT 0 NOT NULL,typed_count INTEGER DEFAULT 0 "
-                               "NOT NULL,last_visit_time INTEGER NOT NULL,hidden INTEGER DEFAULT 0 NOT NULL)"));
-            QVERIFY(db.execute("insert into urls(url,title,last_visit_time) values ('https://news.example/','新闻 - 首页',1)"));
+            QVERIFY(
+                db.execute("CREATE TABLE urls(id INTEGER PRIMARY KEY AUTOINCREMENT,url LONGVARCHAR,title "
+                           "LONGVARCHAR,visit_count INTEGER DEFAULT 0 NOT NULL,typed_count INTEGER DEFAULT 0 "
+                           "NOT NULL,last_visit_time INTEGER NOT NULL,hidden INTEGER DEFAULT 0 NOT NULL)"));
+            QVERIFY(db.execute("insert into urls(url,title,last_visit_time) values "
+                               "('https://news.example/','新闻 - 首页',1)"));
         }
         CaptureEnvironment env;
         env.home = home;
@@ -443,11 +457,13 @@ private slots:
         trigger(*w, "选定记录导出到文本文件");
         expectLast("导出成功！", MsgIcon::Information);
         QCOMPARE(QByteArray::fromStdString(readAll((dir + "/one.txt").toStdString())),
-                 QByteArray::fromStdString(utf8ToGbk("分类目录;子目录;名称;网址;备注;图片号;\r\n综合;;新闻;http://news.sina.com.cn/;;1;")));
+                 QByteArray::fromStdString(utf8ToGbk(
+                     "分类目录;子目录;名称;网址;备注;图片号;\r\n综合;;新闻;http://news.sina.com.cn/;;1;")));
         // The group's text file, imported again with a malformed line added.
         ui().answerPath(dir + "/group.txt");
         trigger(*w, "本组记录导出到文本文件");
-        writeAll((dir + "/group.txt").toStdString(), readAll((dir + "/group.txt").toStdString()) + "\r\n只有一个字段");
+        writeAll((dir + "/group.txt").toStdString(),
+                 readAll((dir + "/group.txt").toStdString()) + "\r\n只有一个字段");
         ui().answerPath(dir + "/group.txt");
         trigger(*w, "从文本文件导入");
         expectLast("导入完毕！\n第 4 行缺少分组、名称或网址，没有导入。", MsgIcon::Information);
@@ -462,7 +478,8 @@ private slots:
         ui().answerPath(dir + "/links");
         ui().answerAsk(true);
         trigger(*w, "从文件夹导入（IE快捷方式）");
-        QCOMPARE(ui().calls()[ui().calls().size() - 2].text, QString("共找到3个可供导入的网站。\n点击“是”导入到数据库中，点击“否”返回。"));
+        QCOMPARE(ui().calls()[ui().calls().size() - 2].text,
+                 QString("共找到3个可供导入的网站。\n点击“是”导入到数据库中，点击“否”返回。"));
         expectLast("共导入：3个地址。", MsgIcon::Information, "成功");
         QCOMPARE(childTexts(group(*w, "下载")), (QStringList{"a;b", "a；b", "新闻"}));
         ui().answerPath(dir + "/nothing-here");
@@ -494,7 +511,8 @@ private slots:
         const QByteArray oldHome = qgetenv("HOME");
         const std::string home = m_fx->dir.file("user");
         std::filesystem::create_directories(home + "/.config/chromium/Default");
-        std::filesystem::copy_file(kFixtures.toStdString() + "Bookmarks", home + "/.config/chromium/Default/Bookmarks");
+        std::filesystem::copy_file(kFixtures.toStdString() + "Bookmarks",
+                                   home + "/.config/chromium/Default/Bookmarks");
         qputenv("HOME", QByteArray::fromStdString(home));
         qunsetenv("XDG_CONFIG_HOME");
         auto w = window();
@@ -505,7 +523,8 @@ private slots:
         QVERIFY(d->profiles()->item(0)->text().startsWith("Chromium — Default（默认）"));
         QTest::mouseClick(d->findChild<QPushButton*>("导入"), Qt::LeftButton);
         expectLast("共导入：4个地址，新建4个分组。", MsgIcon::Information, "导入书签");
-        QCOMPARE(topTexts(tree(*w)).mid(5), (QStringList{"书签栏", "书签栏/开发", "书签栏/开发/C++", "其他书签"}));
+        QCOMPARE(topTexts(tree(*w)).mid(5),
+                 (QStringList{"书签栏", "书签栏/开发", "书签栏/开发/C++", "其他书签"}));
         qputenv("HOME", oldHome);
     }
 

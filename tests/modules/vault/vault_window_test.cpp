@@ -95,11 +95,14 @@ class VaultWindowTest : public QObject {
     void expectLast(const QString& text, MsgIcon icon, const QString& title = {}) {
         bramblet::test::expectLastCall(ui(), text, title, icon);
     }
-    std::int64_t addRecord(const std::string& group, const VaultRecord& record, const VaultKey* key = nullptr) {
+    std::int64_t addRecord(const std::string& group, const VaultRecord& record,
+                           const VaultKey* key = nullptr) {
         PasswordBox box(ctx().db, key);
         for (const TreeRow& g : box.groups(VaultBook::Passwords))
             if (g.name == group)
-                return box.addRecord(VaultBook::Passwords, g.id, box.kindOf(VaultBook::Passwords, g.id), record).id;
+                return box
+                    .addRecord(VaultBook::Passwords, g.id, box.kindOf(VaultBook::Passwords, g.id), record)
+                    .id;
         return 0;
     }
 
@@ -176,7 +179,7 @@ private slots:
         QTreeWidgetItem* root = tree(*w)->topLevelItem(0);
         QTreeWidgetItem* record = web->child(0);
         const Case cases[] = {
-            {nullptr, 1, "请选定一个分组！", I}, {record, 1, "请不要在这里添加分组！", I},
+            {nullptr, 1, "请选定一个分组！", I},  {record, 1, "请不要在这里添加分组！", I},
             {root, 2, "请不要修改这个目录！", I}, {record, 2, "如果您要重新命名该记录，请选择修改！", I},
             {root, 3, "请不要删除这个目录！", I}, {record, 3, "这个不是分组目录！", I},
             {root, 5, "请选择一个类别！", W},     {web, 6, "请选择要修改的记录！", W},
@@ -264,7 +267,8 @@ private slots:
         // Stored in the older form (no vault password), shown deciphered.
         RecordSet rs = ctx().db.query("select 密码 from 密码箱 where 标题='招商银行'");
         rs.moveFirst();
-        QCOMPARE(QString::fromStdString(rs.readField(1).text()), QString::fromStdString(encipherPasswordField("888888")));
+        QCOMPARE(QString::fromStdString(rs.readField(1).text()),
+                 QString::fromStdString(encipherPasswordField("888888")));
         QCOMPARE(w->findChild<QLineEdit*>("密码框")->text(), QString("888888"));
 
         click(*w, 6);
@@ -295,7 +299,8 @@ private slots:
         select(*w, bank);
         ui().answerAsk(true);
         click(*w, 3);
-        QCOMPARE(ui().calls()[ui().calls().size() - 2].text, QString("你真的要删除当前分组及其中的所有记录吗？"));
+        QCOMPARE(ui().calls()[ui().calls().size() - 2].text,
+                 QString("你真的要删除当前分组及其中的所有记录吗？"));
         QVERIFY(!groupItem(*w, 0, "储蓄卡"));
     }
 

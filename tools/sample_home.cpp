@@ -1,11 +1,13 @@
-// bramblet-sample-home DIR [--left N --top N] [--style 0|1|2] [--password TEXT]: makes DIR a
-// Bramblet home whose data file holds notes, anniversaries and schedules around May 2024 and a few
-// favourites, for the screenshots of tools/screenshots.sh and for manual checks. The options set
-// the panel's place (其他5, 其他6), its display style and a login password. Run the program on it
-// with BRAMBLET_NOW=2024-05-20T10:20:30 to see them as "this month".
+// bramblet-sample-home DIR [--left N --top N] [--style 0|1|2] [--password TEXT] [--reminders yes]: makes DIR a
+// Bramblet home whose data file holds notes, anniversaries and schedules around May 2024, for
+// the screenshots of tools/screenshots.sh and for manual checks. The options set the panel's
+// place (其他5, 其他6), its display style and a login password. Run the program on it with
+// BRAMBLET_NOW=2024-05-20T10:20:30 to see them as "this month". --reminders adds schedules that
+// remind (a weekly meeting on Mondays with a start-up, a tray and a time reminder, a daily
+// reminder in the evening, 中秋 and a monthly one), entered through the schedule module's rules.
 //
-// Notes, anniversaries and favourites go in through the modules' own rules, as the windows would
-// put them.
+// Notes, anniversaries, contacts and favourites go in through the modules' own rules, as the
+// windows would put them.
 
 #include "calendar/CalendarDate.h"
 #include "data/DataFile.h"
@@ -13,8 +15,15 @@
 #include "data/PasswordCipher.h"
 #include "data/Settings.h"
 #include "modules/anniversaries/Anniversaries.h"
+#include "modules/contacts/AddressBook.h"
 #include "modules/favourites/Favourites.h"
 #include "modules/notes/DailyNotes.h"
+#include "modules/schedule/Schedules.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 
 #include <cstdint>
 #include <cstdio>
@@ -94,6 +103,130 @@ bool addSchedules(Database& db) {
            addSchedule(db, 6, 0, 0, 5, dayValueOf(2024, 1, 1), dayValueOf(2024, 12, 31), "19:00 健身房");
 }
 
+// A portrait of our own for the sample contacts: a head and shoulders on a soft background.
+Bytes portrait(QColor background, QColor clothes) {
+    QImage image(224, 280, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 280);
+    sky.setColorAt(0, background.lighter(140));
+    sky.setColorAt(1, background);
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(clothes);
+    painter.drawRoundedRect(QRectF(32, 196, 160, 120), 70, 60);
+    painter.setBrush(QColor(0xf3, 0xd2, 0xb5));
+    painter.drawRect(QRectF(96, 160, 32, 44));
+    painter.drawEllipse(QRectF(62, 62, 100, 116));
+    painter.setBrush(QColor(0x3d, 0x44, 0x51));
+    painter.drawChord(QRectF(58, 52, 108, 92), 0, 180 * 16);
+    painter.end();
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return Bytes(data.begin(), data.end());
+}
+
+// The address book: a few groups (同学 with a sub-group 大学) and contacts, two with a photo.
+bool addContacts(Database& db) {
+    contacts::AddressBook book(db);
+    if (!book.seed())
+        return false;
+    const auto nodes = book.groupNodes();
+    const std::int64_t colleagues = nodes[1].row.id;
+    const std::int64_t friends = nodes[2].row.id;
+    const auto school = book.addGroup(GroupParent::topLevel(), "同学");
+    const auto college = book.addGroup(GroupParent::of(school.id), "大学");
+    const auto family = book.addGroup(GroupParent::topLevel(), "家人");
+    if (!school.done() || !college.done() || !family.done() || !book.setGroupIcon(school.id, 18).done() ||
+        !book.setGroupIcon(college.id, 15).done() || !book.setGroupIcon(family.id, 11).done())
+        return false;
+    auto contact = [](const char* name, int sex, int kind, const char* birthday, const char* mobile,
+                      const char* company, const char* email) {
+        contacts::Contact c;
+        c.name = name;
+        c.sex = sex;
+        c.birthdayKind = kind;
+        c.birthday = birthday;
+        c.mobile = mobile;
+        c.company = company;
+        c.email1 = email;
+        return c;
+    };
+    using contacts::kFemale;
+    using contacts::kGregorianBirthday;
+    using contacts::kLunarBirthday;
+    using contacts::kMale;
+    contacts::Contact zhang = contact("张伟", kMale, kGregorianBirthday, "1985年6月12日", "138 1234 5678",
+                                      "星河科技有限公司", "zhangwei@example.com");
+    zhang.companyAddress = "北京市海淀区中关村大街27号";
+    zhang.companyPhone = "010-6234 5678";
+    zhang.companyPostcode = "100080";
+    zhang.homeAddress = "北京市朝阳区望京西路9号";
+    zhang.homePhone = "010-8456 1234";
+    zhang.fax = "010-6234 5679";
+    zhang.email2 = "zw@example.net";
+    zhang.homepage1 = "https://zhangwei.example.com";
+    zhang.qq1 = "10086";
+    zhang.remark = "研发部经理，喜欢打羽毛球。";
+    zhang.photo = portrait(QColor(0x74, 0xa9, 0xe6), QColor(0x1f, 0x4a, 0x85));
+    contacts::Contact li = contact("李娜", kFemale, kLunarBirthday, "1990年8月15日", "139 8765 4321",
+                                   "星河科技有限公司", "lina@example.com");
+    li.photo = portrait(QColor(0xf6, 0x90, 0x7f), QColor(0x85, 0x49, 0xa8));
+    const struct {
+        std::int64_t group;
+        contacts::Contact contact;
+    } rows[] = {
+        {colleagues, zhang},
+        {colleagues, li},
+        {colleagues, contact("王磊", kMale, -1, "2024年5月20日", "136 0000 1111", "星河科技有限公司", "")},
+        {colleagues, contact("陈静", kFemale, kGregorianBirthday, "1992年3月8日", "137 2222 3333", "蓝海贸易公司",
+                             "chenjing@example.com")},
+        {friends, contact("刘洋", kMale, kGregorianBirthday, "1988年11月2日", "135 4444 5555", "", "liuyang@example.org")},
+        {college.id, contact("赵敏", kFemale, kGregorianBirthday, "1991年1月20日", "131 6666 7777", "北方大学",
+                             "zhaomin@example.edu")},
+        {college.id, contact("孙浩", kMale, -1, "2024年5月20日", "132 8888 9999", "", "")},
+        {family.id, contact("妈妈", kFemale, kLunarBirthday, "1962年3月3日", "133 1111 2222", "", "")},
+    };
+    for (const auto& row : rows) {
+        if (!book.addContact(row.group, row.contact).done())
+            return false;
+    }
+    return true;
+}
+
+/// Schedules that remind, as the schedule window would store them on 1 May 2024.
+bool addReminders(Database& db, calendar::CalendarMarkLists& marks) {
+    Schedules rules(db, marks);
+    if (!rules.load())
+        return false;
+    const auto schedule = [](int category, int rule, std::array<std::string, 3> params, const char* text) {
+        ScheduleInput in;
+        in.categoryIndex = category;
+        in.ruleIndex = rule;
+        in.params = std::move(params);
+        in.text = text;
+        return in;
+    };
+    ScheduleInput meeting = schedule(1, 5, {"", "", "1"}, "部门例会（三楼会议室）");
+    meeting.reminders[0] = {true, "今天上午十点部门例会，带上周报。", "", "", ""};
+    meeting.reminders[1] = {true, "部门例会 10:00", "", "", ""};
+    meeting.reminders[2] = {true, "例会十分钟后开始！", "", "9", "50"};
+    ScheduleInput medicine = schedule(2, 8, {"", "", ""}, "");
+    medicine.reminders[3] = {true, "该吃药了！", "", "21", "00"};
+    ScheduleInput moon = schedule(1, 6, {"", "8", "15"}, "中秋节回家");
+    moon.reminders[0] = {true, "今天中秋，记得早点回家吃饭！", "", "", ""};
+    ScheduleInput rent = schedule(0, 2, {"", "", "-1"}, "月末交房租");
+    const calendar::CalendarDate may1{2024, 5, 1};
+    for (const ScheduleInput& in : {meeting, medicine, moon, rent}) {
+        if (!rules.add(in, may1).done())
+            return false;
+    }
+    return true;
+}
+
+// The favourites: a few addresses in the seeded groups, one with an icon of its own.
 bool addFavourites(Database& db) {
     struct Row {
         const char* group;
@@ -120,7 +253,8 @@ bool addFavourites(Database& db) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: bramblet-sample-home DIR [--left N --top N] [--style 0|1|2] [--password TEXT]\n");
+                 "usage: bramblet-sample-home DIR [--left N --top N] [--style 0|1|2] [--password TEXT] "
+                 "[--reminders yes]\n");
     return 2;
 }
 
@@ -130,6 +264,7 @@ int main(int argc, char** argv) {
     if (argc < 2 || argc % 2 != 0)
         return usage();
     std::vector<std::pair<std::string, std::string>> settings;
+    bool reminders = false;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const std::string value = argv[i + 1];
@@ -141,6 +276,8 @@ int main(int argc, char** argv) {
             settings.emplace_back("小窗口式样", value);
         else if (option == "--password")
             settings.emplace_back("密码", encipherPasswordField(value));
+        else if (option == "--reminders")
+            reminders = value == "yes";
         else
             return usage();
     }
@@ -158,7 +295,8 @@ int main(int argc, char** argv) {
     }
     calendar::CalendarMarkLists marks;
     const bool ok = (settings.empty() || SettingsRecord::write(db, settings)) && addNotes(db, marks) &&
-                    addAnniversaries(db, marks) && addSchedules(db) && addFavourites(db);
+                    addAnniversaries(db, marks) && addSchedules(db) && (!reminders || addReminders(db, marks)) &&
+                    addContacts(db) && addFavourites(db);
     if (!ok) {
         std::fprintf(stderr, "cannot write the sample rows\n");
         return 1;

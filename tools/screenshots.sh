@@ -3,8 +3,8 @@
 # (Xvfb) with a window manager that has a tray (jwm), a fixed clock and the sample home of
 # tools/sample_home.cpp: the panel in each group and style, the perpetual calendar on both
 # pages (October 1582, a month of 公元前 among them), and the windows of the notes, the
-# anniversaries and the day query. Every picture is of the real program, driven with xdotool
-# as a user would drive it.
+# anniversaries, the day query, the network, the schedules, the reminders and the alarms. Every
+# picture is of the real program, driven with xdotool as a user would drive it.
 #
 #   sh tools/screenshots.sh [SHOT...]       (all shots when none is named)
 #
@@ -22,7 +22,9 @@ OUT=${OUT:-$ROOT/docs/screenshots}
 SHOTS="panel_daily panel_manage panel_style0 panel_style1 panel_style2 panel_sunday panel_tray_menu panel_locked
 calendar_today calendar_today_notes calendar_both_marks calendar_2000 calendar_1582 calendar_bc calendar_qin
 calendar_leap notes_browser notes_search notes_add notes_modify notes_quick anniversaries query_lucky
-query_notes query_compact net_weather net_time net_update favourites"
+query_notes query_compact net_weather net_time net_update schedules_lunar schedules_weekday
+reminder_startup reminder_tray_menu alarms_countdown
+contacts contacts_manage contacts_search favourites"
 
 # Re-run inside a virtual display with its own window manager.
 if [ -z "${BRAMBLET_SHOTS_DISPLAY:-}" ]; then
@@ -483,6 +485,69 @@ shot_net_update() {
     stop_net
 }
 
+# --- Schedules and reminders (the sample home's reminders: a weekly meeting on Mondays, a
+# daily medicine reminder at 21:00, 中秋 and the rent at the end of the month) ---------------
+
+# schedules_row NAME ROW: 日程安排与提醒 with row ROW of the list shown in the editor.
+schedules_row() {
+    PROGRAM_ARGS="--test-command show-schedules:$2"
+    start_program "$WEEKDAY" --reminders yes
+    PROGRAM_ARGS=""
+    place_window 日程安排与提醒
+    park_pointer
+    save_window 日程安排与提醒 "$1"
+    stop_program
+}
+# 中秋 (农历每年 8 月 15 日, a start-up reminder) and the Monday meeting (每星期, three reminders).
+shot_schedules_lunar() { schedules_row schedules-lunar 5; }
+shot_schedules_weekday() { schedules_row schedules-weekday 3; }
+
+# Monday morning: the meeting's start-up reminder rises above the task bar.
+shot_reminder_startup() {
+    start_program "$WEEKDAY" --reminders yes
+    wait_window "Bramblet提醒："
+    sleep 1.5
+    park_pointer
+    save reminder-startup 760 520 520 280
+    stop_program
+}
+
+# The second tray icon flashes for the meeting; its menu.
+shot_reminder_tray_menu() {
+    start_program "$WEEKDAY" --reminders yes
+    wait_window "Bramblet提醒："
+    sleep 1.5
+    click_in "Bramblet提醒：" 150 147   # 确定: the window slides out
+    sleep 1
+    # jwm's tray, left of its clock: the reminder icon, then the program's own.
+    xdotool mousemove 1190 789 click 3
+    sleep 0.8
+    save reminder-tray-menu 880 500 400 300
+    xdotool key Escape
+    stop_program
+}
+
+# 闹钟定时 with the schedule reminders of the day counting down (the meeting at 9:50, the
+# medicine at 21:00) and an alarm every 30 minutes added by hand.
+shot_alarms_countdown() {
+    PROGRAM_ARGS="--test-command show-alarms"
+    start_program "$WEEKDAY" --reminders yes
+    PROGRAM_ARGS=""
+    click_in "Bramblet提醒：" 150 147   # the start-up reminder's 确定
+    place_window 闹钟定时
+    click_in 闹钟定时 180 297          # 提醒方式
+    xdotool key Down Down Return        # 从现在起每隔多少分钟
+    sleep 0.5
+    click_in 闹钟定时 298 297          # 分钟
+    type_text 30
+    click_in 闹钟定时 52 389           # 添加
+    wait_window Bramblet              # 添加成功！
+    xdotool key Return
+    sleep 1.5
+    park_pointer
+    save_window 闹钟定时 alarms-countdown
+}
+
 # The panel's 收藏夹 (the fourth row of 日常操作, a double click), the group 综合 opened and its
 # third address chosen.
 shot_favourites() {
@@ -502,3 +567,47 @@ shot_favourites() {
 for shot in ${*:-$SHOTS}; do
     "shot_$shot"
 done
+
+# The address book (command 3) on the sample home: 同事 with 张伟 chosen, his details and photo.
+open_contacts() {
+    PROGRAM_ARGS="--test-command show-contacts:$1"
+    start_program "$NOTES_NOW"
+    PROGRAM_ARGS=""
+    place_window 通讯簿
+}
+
+shot_contacts() {
+    open_contacts 同事:张伟
+    park_pointer
+    save_window 通讯簿 contacts
+    stop_program
+}
+
+# 成员管理 → 修改记录: 通讯簿管理 filled from the chosen contact, photo included.
+shot_contacts_manage() {
+    open_contacts 同事:张伟
+    menu_key m m
+    save_window 修改记录 contacts-manage
+    stop_program
+}
+
+# A search of 邮箱 for "example.com": the label turns red, a hit's group becomes the bold one.
+shot_contacts_search() {
+    open_contacts 同事
+    id=$(window_id 通讯簿)
+    xdotool windowactivate --sync "$id"
+    xdotool key ctrl+a
+    sleep 0.3
+    # The search box has the focus after the window opens (its first text box); the combo
+    # comes first in the row, so choose the field with the keyboard there.
+    xdotool key shift+Tab
+    sleep 0.3
+    for _ in $(seq 12); do xdotool key Down; done
+    xdotool key Tab
+    type_text example.com
+    xdotool key Return
+    sleep 0.6
+    park_pointer
+    save_window 通讯簿 contacts-search
+    stop_program
+}

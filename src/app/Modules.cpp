@@ -1,10 +1,12 @@
 #include "app/Modules.h"
 
 #include "modules/anniversaries/AnniversariesModule.h"
+#include "modules/contacts/ContactsModule.h"
 #include "modules/favourites/FavouritesModule.h"
 #include "modules/net/NetModule.h"
 #include "modules/notes/NotesModule.h"
 #include "modules/perpetual/PerpetualModule.h"
+#include "modules/schedule/ScheduleModule.h"
 
 namespace bramblet {
 
@@ -14,6 +16,8 @@ void installModules(AppContext& ctx) {
     installPerpetual(ctx);
     installNotes(ctx);
     installAnniversaries(ctx);
+    installContacts(ctx);
+    installSchedule(ctx);
     installNet(ctx);
     installFavourites(ctx);
 }

@@ -21,6 +21,25 @@
 //   show-calendar:YEAR:MONTH:DAY[:notes]
 //                               opens the calendar window on that day (astronomical year)
 //                               and page, prints "CALENDAR-SHOWN" and keeps running.
+//   export-ics:PATH[:YEARS]     writes the schedules and anniversaries as an iCalendar file
+//                               (lunar days for YEARS years, default 10) and prints
+//                               "EXPORT-OK" or "EXPORT-FAILED".
+//   show-schedules[:ROW]        opens 日程安排与提醒 with row ROW chosen, prints
+//                               "SCHEDULES-SHOWN" and keeps running.
+//   show-alarms                 opens 闹钟定时, prints "ALARMS-SHOWN" and keeps running.
+//   contacts-import-text | contacts-import-workbook | contacts-import-vcard[:GROUP[:SUBGROUP]]
+//                               the address book's imports of the file BRAMBLET_TEST_PATH names
+//                               (cards without a group go into GROUP); the result is the
+//                               window's message ("UI message||导入完毕！…").
+//   contacts-export-text | contacts-export-workbook | contacts-export-vcard[:4.0]  [:GROUP[:SUBGROUP]]
+//                               a group's export (none: every contact) into BRAMBLET_TEST_PATH.
+//   contacts-export-selected-text | -workbook | -vcard:[GROUP[:SUBGROUP]:]NAME
+//                               one contact's export.
+//   contacts-photo-add | contacts-photo-export:[GROUP[:SUBGROUP]:]NAME
+//                               a contact's photo from or to BRAMBLET_TEST_PATH.
+//   show-contacts[:GROUP[:SUBGROUP][:NAME]]
+//                               opens 通讯簿 on that group and contact, prints "CONTACTS-SHOWN"
+//                               and keeps running.
 //   favourites-import-text | favourites-import-workbook | favourites-export-bookmarks
 //   favourites-import-favorites:GROUP | favourites-import-folder:GROUP
 //   favourites-export-{favorites,folder,text,workbook}-group:GROUP

@@ -86,7 +86,9 @@ private slots:
     void freshHomeStartsWithANewScrambledDataFile() {
         QStringList order;
         auto app = std::make_unique<Application>(*m_ui, options());
-        // The reminder pass runs on the open data file, once the settings are loaded.
+        // The reminder pass runs on the open data file, once the settings are loaded (a stand-in
+        // for the schedule module's pass).
+        app->context().services.reminderStartupPass.withdraw();
         app->context().services.reminderStartupPass.provide([&] {
             order << "reminderStartupPass";
             QVERIFY(app->context().db.isOpen());
@@ -371,8 +373,9 @@ private slots:
                                         "更新说明(&U)",
                                         "返回主界面",
                                         "退出(&Q)"}));
-        QCOMPARE(enabled, (QStringList{"记事(&N)", "收藏夹(&T)", "万年历(&C)", "网络校时(&T)", "天气预报(&Y)", "备份(&B)",
-                                       "还原(&R)", "压缩数据库(&P)", "升级(&J)", "返回主界面", "退出(&Q)"}));
+        QCOMPARE(enabled, (QStringList{"记事(&N)", "通讯簿(&K)", "收藏夹(&T)", "日程安排(&D)", "万年历(&C)",
+                                       "闹钟定时提醒(&M)", "网络校时(&T)", "天气预报(&Y)", "备份(&B)", "还原(&R)",
+                                       "压缩数据库(&P)", "升级(&J)", "返回主界面", "退出(&Q)"}));
         // 返回主界面 only while the panel is hidden.
         auto* show = app->trayMenu().findChild<QAction*>("返回主界面");
         emit app->trayMenu().aboutToShow();
@@ -397,6 +400,7 @@ private slots:
     void exitAsksOnlyWhileAnAlarmRuns() {
         auto app = start();
         bool running = true;
+        app->context().services.hasRunningAlarm.withdraw(); // a stand-in for the alarms
         app->context().services.hasRunningAlarm.provide([&] { return running; });
         m_ui->answerAsk(false);
         app->requestExit();
@@ -408,6 +412,7 @@ private slots:
         QVERIFY(app->hasEnded());
 
         auto second = start();
+        second->context().services.hasRunningAlarm.withdraw();
         second->context().services.hasRunningAlarm.provide([&] { return running; });
         QSignalSpy ended(second.get(), &Application::ended);
         second->panel().window()->close(); // the window system's close request

@@ -9,8 +9,8 @@ namespace {
 
 using Refused = std::optional<BookRefusal>;
 
-constexpr NoticeIcon I = NoticeIcon::Information;
-constexpr NoticeIcon W = NoticeIcon::Warning;
+constexpr MsgIcon I = MsgIcon::Information;
+constexpr MsgIcon W = MsgIcon::Warning;
 
 constexpr BookRefusal kChooseGroup{"请选定一个分组！", I, "", BookField::Tree};
 constexpr BookRefusal kTooManyGroups{"请不要增加太多分组！", I, "", BookField::Tree};
@@ -254,7 +254,7 @@ AddressBook::Outcome AddressBook::renameGroup(std::int64_t groupId, std::string_
     if (name.empty())
         return {kGroupNameEmpty};
     if (name == group->name)
-        return {std::nullopt, false, groupId};
+        return {std::nullopt, false, groupId, true};
     const GroupParent parent =
         group->isTopLevel() ? GroupParent::topLevel() : GroupParent::of(group->parentId());
     if (m_tree.groupsNamed(name, parent) > 0)

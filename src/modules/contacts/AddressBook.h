@@ -6,6 +6,7 @@
 // (BookState) and turns a refusal into a message box and a focus.
 
 #include "data/GroupTree.h"
+#include "data/Refusal.h"
 #include "modules/contacts/Contact.h"
 
 #include <cstdint>
@@ -16,19 +17,11 @@
 
 namespace bramblet::contacts {
 
-enum class NoticeIcon { Information, Warning };
-
 /// The control a refusal puts the focus on.
-enum class BookField { None, Tree, List, GroupName, ContactName, IconList, TargetTree, Keyword };
+enum class BookField { Tree, List, GroupName, ContactName, IconList, TargetTree, Keyword };
 
 /// A refused command or input: the message with its icon and title, and where the focus goes.
-struct BookRefusal {
-    const char* text = "";
-    NoticeIcon icon = NoticeIcon::Information;
-    const char* title = "";
-    BookField focus = BookField::None;
-    friend bool operator==(const BookRefusal&, const BookRefusal&) = default;
-};
+using BookRefusal = Refusal<BookField>;
 
 /// A question asked before a change (Yes/No, No preselected).
 struct BookQuestion {
@@ -46,7 +39,6 @@ inline constexpr const char* kModified = "修改成功！";
 inline constexpr const char* kDeleted = "删除成功！";
 inline constexpr const char* kCleared = "清空成功！";
 inline constexpr const char* kMoved = "转移成功！";
-inline constexpr const char* kWriteFailed = "数据库写入失败，修改没有保存！";
 
 /// The commands keep the tree at this many nodes, the root included.
 inline constexpr int kMaxTreeNodes = 30;
@@ -124,13 +116,9 @@ public:
     std::vector<ContactListRow> search(int fieldIndex, std::string_view keyword);
     std::optional<Contact> contact(std::int64_t id);
 
-    /// What a change did: refused, failed (a statement), or done (`id`: the new or changed row).
-    struct Outcome {
-        std::optional<BookRefusal> refusal;
-        bool failed = false;
-        std::int64_t id = 0;
-        bool done() const { return !refusal && !failed; }
-    };
+    /// What a change did: refused, failed (a statement), or done (`id`: the new or changed row;
+    /// `unchanged`: an unchanged name accepted without a write).
+    using Outcome = bramblet::Outcome<BookField>;
 
     /// 添加分组 / 添加下级分组: a group named by the trimmed text under `parent`.
     Outcome addGroup(GroupParent parent, std::string_view typedName);

@@ -43,6 +43,21 @@ std::vector<ExchangeContact> exchangeContacts(AddressBook& book, std::int64_t gr
     return out;
 }
 
+ExchangeContact exchangeContactOf(AddressBook& book, const Contact& contact) {
+    ExchangeContact item;
+    item.contact = contact;
+    const auto group = book.tree().row(contact.groupId);
+    if (!group)
+        return item;
+    if (group->isTopLevel()) {
+        item.group = group->name;
+    } else if (const auto parent = book.tree().row(group->parentId())) {
+        item.group = parent->name;
+        item.subGroup = group->name;
+    }
+    return item;
+}
+
 std::optional<std::int64_t> GroupResolver::find(const std::string& name, GroupParent parent) {
     const auto key = std::make_pair(parent.id, name);
     if (const auto known = m_known.find(key); known != m_known.end())

@@ -28,6 +28,9 @@ std::vector<ExchangeContact> exchangeContacts(AddressBook& book, std::int64_t gr
 /// Where imported contacts that name no group go: a top-level group of this name.
 inline constexpr const char* kUngroupedName = "未分组";
 
+/// One contact with the names of its group and sub-group.
+ExchangeContact exchangeContactOf(AddressBook& book, const Contact& contact);
+
 /// Finds the groups an import names, creating each missing one once (top-level groups by
 /// name under 路径 "-1", sub-groups by name under their group).
 class GroupResolver {

@@ -100,22 +100,30 @@ std::vector<std::string> exchangeFields(const ExchangeContact& item) {
     return fields;
 }
 
-bool exportTextFile(AddressBook& book, std::int64_t groupId, const std::string& path) {
+bool writeContactsText(const std::vector<ExchangeContact>& contacts, const std::string& path) {
     std::vector<std::string> lines{kTextHeader};
-    for (const ExchangeContact& item : exchangeContacts(book, groupId, false))
+    for (const ExchangeContact& item : contacts)
         lines.push_back(exchange::recordLine(exchangeFields(item)));
     return exchange::writeTextFile(path, lines);
 }
 
-bool exportWorkbook(AddressBook& book, std::int64_t groupId, const std::string& path) {
+bool writeContactsWorkbook(const std::vector<ExchangeContact>& contacts, const std::string& path) {
     std::vector<std::vector<exchange::Cell>> rows;
-    for (const ExchangeContact& item : exchangeContacts(book, groupId, true)) {
+    for (const ExchangeContact& item : contacts) {
         std::vector<exchange::Cell> cells;
         for (std::string& field : exchangeFields(item))
             cells.push_back(exchange::Cell::textCell(std::move(field)));
         rows.push_back(std::move(cells));
     }
     return exchange::writeWorkbook(path, exchangeColumnNames(), rows);
+}
+
+bool exportTextFile(AddressBook& book, std::int64_t groupId, const std::string& path) {
+    return writeContactsText(exchangeContacts(book, groupId, false), path);
+}
+
+bool exportWorkbook(AddressBook& book, std::int64_t groupId, const std::string& path) {
+    return writeContactsWorkbook(exchangeContacts(book, groupId, true), path);
 }
 
 ImportReport importTextFile(Database& db, const std::string& path) {

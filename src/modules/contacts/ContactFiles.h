@@ -23,6 +23,10 @@ const std::vector<std::string>& exchangeColumnNames();
 /// The 22 fields of a contact, in order.
 std::vector<std::string> exchangeFields(const ExchangeContact& item);
 
+/// A text file or a workbook of the given contacts (选定记录导出到…).
+bool writeContactsText(const std::vector<ExchangeContact>& contacts, const std::string& path);
+bool writeContactsWorkbook(const std::vector<ExchangeContact>& contacts, const std::string& path);
+
 /// 本组记录导出到文本文件: the group's own contacts (the root: every contact). False when
 /// the file could not be written (it is then left as it was).
 bool exportTextFile(AddressBook& book, std::int64_t groupId, const std::string& path);

@@ -492,8 +492,12 @@ ImportReport importVCardFile(Database& db, const std::string& path, std::int64_t
     return importVCards(db, *bytes, defaultGroup, fitter);
 }
 
+bool writeVCardFile(const std::vector<ExchangeContact>& contacts, const std::string& path, VCardVersion version) {
+    return exchange::writeFileReplacing(path, writeVCards(contacts, version));
+}
+
 bool exportVCardFile(AddressBook& book, std::int64_t groupId, const std::string& path, VCardVersion version) {
-    return exchange::writeFileReplacing(path, writeVCards(exchangeContacts(book, groupId, true), version));
+    return writeVCardFile(exchangeContacts(book, groupId, true), path, version);
 }
 
 } // namespace bramblet::contacts

@@ -47,6 +47,8 @@ ImportReport importVCards(Database& db, std::string_view bytes, std::int64_t def
 ImportReport importVCardFile(Database& db, const std::string& path, std::int64_t defaultGroup,
                              const PhotoFitter& fitter);
 
+/// Writes the given contacts to a file. False when the file could not be written.
+bool writeVCardFile(const std::vector<ExchangeContact>& contacts, const std::string& path, VCardVersion version);
 /// Exports the contacts of a group with its sub-groups (the root: every contact) to a file.
 /// False when the file could not be written (it is then left as it was).
 bool exportVCardFile(AddressBook& book, std::int64_t groupId, const std::string& path, VCardVersion version);

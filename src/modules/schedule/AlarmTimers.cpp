@@ -97,11 +97,11 @@ std::array<std::string, 7> AlarmTask::columns() const {
 
 std::variant<AlarmRefusal, AlarmAdded> AlarmList::add(const AlarmInput& in, AlarmClockReading now) {
     if (in.kindIndex < 0 || in.kindIndex >= kAlarmKindCount)
-        return AlarmRefusal{"请选择定时提醒方式！", true, "错误", AlarmField::Kind};
+        return AlarmRefusal{"请选择定时提醒方式！", MsgIcon::Warning, kErrorTitle, AlarmField::Kind};
     const auto hourValue = timeBox(in.hour);
     const auto minuteValue = timeBox(in.minute);
     if (!hourValue || !minuteValue || *hourValue > 23 || *minuteValue > 59)
-        return AlarmRefusal{"请输入正确的时间！", true, "错误", AlarmField::Hour};
+        return AlarmRefusal{"请输入正确的时间！", MsgIcon::Warning, kErrorTitle, AlarmField::Hour};
     const std::string hour = shownTime(in.hour);
     const std::string minute = shownTime(in.minute);
     const auto minutesValue = plainInteger(in.minutes);
@@ -110,11 +110,11 @@ std::variant<AlarmRefusal, AlarmAdded> AlarmList::add(const AlarmInput& in, Alar
     const std::string minutes = defaultMinutes ? std::to_string(kDefaultMinutes) : in.minutes;
 
     if (!in.messageTicked && !in.musicTicked)
-        return AlarmRefusal{"请选择提示信息或提示的音乐！", false, "提示", std::nullopt};
+        return AlarmRefusal{"请选择提示信息或提示的音乐！", MsgIcon::Information, "提示", std::nullopt};
     if (in.messageTicked && in.message.find_first_not_of(' ') == std::string::npos)
-        return AlarmRefusal{"请选择或输入提示内容！", false, "提示", AlarmField::Message};
+        return AlarmRefusal{"请选择或输入提示内容！", MsgIcon::Information, "提示", AlarmField::Message};
     if (in.musicTicked && in.music.empty())
-        return AlarmRefusal{"请选择要提示的音乐！", false, "提示", AlarmField::Music};
+        return AlarmRefusal{"请选择要提示的音乐！", MsgIcon::Information, "提示", AlarmField::Music};
 
     AlarmTask task;
     task.kind = static_cast<AlarmKind>(in.kindIndex);

@@ -11,6 +11,7 @@
 // - a fired time reminder of a schedule is remembered, so rebuilding the list never fires it
 //   again.
 
+#include "data/Refusal.h"
 #include "modules/schedule/ReminderPass.h"
 
 #include <array>
@@ -75,12 +76,7 @@ struct AlarmTask {
 
 enum class AlarmField { Kind, Hour, Minute, Minutes, Message, Music };
 
-struct AlarmRefusal {
-    const char* text = "";
-    bool warning = true; ///< warning icon, else information
-    const char* title = "";
-    std::optional<AlarmField> focus;
-};
+using AlarmRefusal = Refusal<AlarmField>;
 
 /// What the window's boxes hold.
 struct AlarmInput {

@@ -1,5 +1,6 @@
 #include "modules/schedule/ScheduleChecks.h"
 
+#include "data/Text.h"
 #include "data/TextCodec.h"
 
 namespace bramblet {
@@ -12,8 +13,8 @@ const std::array<const char*, kCategoryCount> kCategoryNames = {"安排", "安�
 namespace {
 
 using F = ScheduleField;
-constexpr auto W = NoticeIcon::Warning;
-constexpr auto I = NoticeIcon::Information;
+constexpr auto W = MsgIcon::Warning;
+constexpr auto I = MsgIcon::Information;
 constexpr const char* kError = "错误";
 constexpr const char* kHint = "提示";
 
@@ -40,10 +41,6 @@ constexpr std::array<F, 3> kStartFields = {F::StartYear, F::StartMonth, F::Start
 constexpr std::array<F, 3> kEndFields = {F::EndYear, F::EndMonth, F::EndDay};
 constexpr std::array<F, 4> kMessageFields = {F::Message1, F::Message2, F::Message3, F::Message4};
 
-bool blank(std::string_view text) {
-    return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 bool within(const std::string& text, long long low, long long high) {
     const auto value = plainInteger(text);
     return value && *value >= low && *value <= high;
@@ -54,8 +51,12 @@ bool dayOfMonthParam(const std::string& text) {
     return within(text, -31, 31) && *plainInteger(text) != 0;
 }
 
-ScheduleRefusal refuse(const char* text, NoticeIcon icon, const char* title, std::optional<F> focus) {
+ScheduleRefusal refuse(const char* text, MsgIcon icon, const char* title, std::optional<F> focus) {
     return {text, icon, title, focus};
+}
+
+ScheduleCheck refusedWith(const char* text, MsgIcon icon, const char* title, std::optional<F> focus) {
+    return {refuse(text, icon, title, focus)};
 }
 
 // The rule's own parameter checks (the steps between the text and the reminders).
@@ -69,7 +70,7 @@ std::optional<ScheduleRefusal> checkRule(const ScheduleInput& in, const calendar
     switch (in.ruleIndex) {
     case 0: {
         // A one-off date: a real date, from today on, up to 9999.
-        const NoticeIcon icon = command == ScheduleCommand::Add ? W : I;
+        const MsgIcon icon = command == ScheduleCommand::Add ? W : I;
         constexpr const char* kFuture = "请输入正确的日期(安排日期必须在现行时间以后)！";
         const auto y = plainInteger(p[0]), m = plainInteger(p[1]), d = plainInteger(p[2]);
         if (!y || !m || !d)
@@ -134,7 +135,7 @@ std::optional<ScheduleRefusal> checkReminders(const ScheduleInput& in) {
         const ReminderInput& r = in.reminders[i];
         if (!r.ticked)
             continue;
-        if (blank(r.message) && blank(r.music))
+        if (rules::isBlank(r.message) && rules::isBlank(r.music))
             return refuse(kEmpty[i], I, kHint, kMessageFields[i]);
         if (i >= 2) {
             if (!within(r.hour, 0, 23))
@@ -193,15 +194,14 @@ bool reminderEnabled(const ScheduleInput& input, int reminderIndex) {
     return input.categoryIndex > 0 && input.reminders[static_cast<size_t>(reminderIndex)].ticked;
 }
 
-std::variant<ScheduleRefusal, CheckedSchedule> checkSchedule(const ScheduleInput& given,
-                                                             const calendar::CalendarDate& today,
-                                                             ScheduleCommand command, bool rowSelected) {
+ScheduleCheck checkSchedule(const ScheduleInput& given, const calendar::CalendarDate& today,
+                            ScheduleCommand command, bool rowSelected) {
     if (given.categoryIndex < 0 || given.categoryIndex >= kCategoryCount)
-        return refuse("请选择安排与提醒类别！", W, kError, F::Category);
+        return refusedWith("请选择安排与提醒类别！", W, kError, F::Category);
     if (command == ScheduleCommand::Change && !rowSelected)
-        return refuse("请选择你要修改的日期！", I, kError, F::List);
+        return refusedWith("请选择你要修改的日期！", I, kError, F::List);
     if (given.ruleIndex < 0 || given.ruleIndex >= kRuleCount)
-        return refuse("请选择安排方式！", W, kError, F::Rule);
+        return refusedWith("请选择安排方式！", W, kError, F::Rule);
 
     // Fields the rule does not use are empty on the screen; never store what they might hold.
     ScheduleInput in = given;
@@ -215,20 +215,20 @@ std::variant<ScheduleRefusal, CheckedSchedule> checkSchedule(const ScheduleInput
         }
     }
 
-    if (textEnabled(in.categoryIndex) && blank(in.text))
-        return refuse("请输入安排内容！", W, kError, F::Text);
+    if (textEnabled(in.categoryIndex) && rules::isBlank(in.text))
+        return refusedWith("请输入安排内容！", W, kError, F::Text);
     if (auto refusal = checkRule(in, today, command))
-        return *refusal;
+        return {*refusal};
     if (auto refusal = checkReminders(in))
-        return *refusal;
+        return {*refusal};
     if (auto field = badRangeField(in.start, setup.range, kStartFields))
-        return refuse("请输入正确的起始日期！", I, "", *field);
+        return refusedWith("请输入正确的起始日期！", I, "", *field);
     if (auto field = badRangeField(in.end, setup.range, kEndFields))
-        return refuse("请输入正确的终止时间！", I, "", *field);
+        return refusedWith("请输入正确的终止时间！", I, "", *field);
 
     // A typed day must exist in its month; a day taken by default is cut to the month's length
     // (an end given as April means 30 April, not 1 May).
-    CheckedSchedule out;
+    ScheduleCheck out;
     const bool startDayTyped = !in.start[2].empty();
     const long long todayParts[] = {today.year, today.month, today.day};
     long long start[3], end[3];
@@ -249,7 +249,7 @@ std::variant<ScheduleRefusal, CheckedSchedule> checkSchedule(const ScheduleInput
     const int endLength = daysInMonth(end[0], end[1]);
     if (start[2] > startLength) {
         if (startDayTyped)
-            return refuse("请输入正确的起始日期！", I, "", F::StartDay);
+            return refusedWith("请输入正确的起始日期！", I, "", F::StartDay);
         start[2] = startLength;
         if (out.startFill[2]) {
             out.startFill[2] = std::to_string(startLength);
@@ -258,7 +258,7 @@ std::variant<ScheduleRefusal, CheckedSchedule> checkSchedule(const ScheduleInput
     }
     if (end[2] > endLength) {
         if (!in.end[2].empty())
-            return refuse("请输入正确的终止时间！", I, "", F::EndDay);
+            return refusedWith("请输入正确的终止时间！", I, "", F::EndDay);
         end[2] = endLength;
     }
     const auto dayOf = [](const long long(&parts)[3]) {
@@ -267,9 +267,11 @@ std::variant<ScheduleRefusal, CheckedSchedule> checkSchedule(const ScheduleInput
     };
     const std::int64_t startDay = dayOf(start);
     const std::int64_t endDay = dayOf(end);
-    if (startDay >= endDay)
-        return refuse("起止日期间隔错误！", W, kError,
-                      setup.range[0] ? std::optional(F::EndYear) : std::nullopt);
+    if (startDay >= endDay) {
+        out.refusal = refuse("起止日期间隔错误！", W, kError,
+                             setup.range[0] ? std::optional(F::EndYear) : std::nullopt);
+        return out;
+    }
 
     ScheduleRecord& r = out.record;
     r.category = std::to_string(in.categoryIndex + 1);

@@ -4,12 +4,12 @@
 // A passed check gives the record to store, the validity range filled in.
 
 #include "calendar/CalendarDate.h"
+#include "data/Refusal.h"
 #include "modules/schedule/ScheduleRecords.h"
 
 #include <array>
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace bramblet {
 
@@ -41,15 +41,7 @@ enum class ScheduleField {
     List,
 };
 
-enum class NoticeIcon { Warning, Information };
-
-/// What a refused command tells the user.
-struct ScheduleRefusal {
-    const char* text = "";
-    NoticeIcon icon = NoticeIcon::Warning;
-    const char* title = "";
-    std::optional<ScheduleField> focus;
-};
+using ScheduleRefusal = Refusal<ScheduleField>;
 
 inline constexpr int kRuleCount = 9;
 inline constexpr int kCategoryCount = 3;
@@ -99,17 +91,20 @@ bool reminderEnabled(const ScheduleInput& input, int reminderIndex);
 
 enum class ScheduleCommand { Add, Change };
 
-struct CheckedSchedule {
-    ScheduleRecord record; ///< every stored column, id 0
-    /// The start boxes that were enabled and empty receive today's year, month or day.
+struct ScheduleCheck {
+    /// The first check that failed, or none.
+    std::optional<ScheduleRefusal> refusal;
+    /// Every stored column (id 0) when no check failed.
+    ScheduleRecord record;
+    /// Once the range is worked out, the start boxes that were enabled and empty receive today's
+    /// year, month or day, also when the range itself is then refused.
     std::array<std::optional<std::string>, 3> startFill;
+    bool passed() const { return !refusal; }
 };
 
 /// The checks in their order. `rowSelected` matters only for Change.
-std::variant<ScheduleRefusal, CheckedSchedule> checkSchedule(const ScheduleInput& input,
-                                                             const calendar::CalendarDate& today,
-                                                             ScheduleCommand command,
-                                                             bool rowSelected = true);
+ScheduleCheck checkSchedule(const ScheduleInput& input, const calendar::CalendarDate& today,
+                            ScheduleCommand command, bool rowSelected = true);
 
 /// The editor's boxes showing a stored record (the window's "show the row").
 ScheduleInput inputOf(const ScheduleRecord& record);

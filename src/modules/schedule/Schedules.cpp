@@ -51,7 +51,7 @@ std::string updateStatement(std::int64_t id) {
 }
 
 ScheduleRefusal listRefusal(const char* text) {
-    return {text, NoticeIcon::Warning, "错误", ScheduleField::List};
+    return {text, MsgIcon::Warning, kErrorTitle, ScheduleField::List};
 }
 
 } // namespace
@@ -84,12 +84,13 @@ bool Schedules::duplicateExists(const ScheduleRecord& r, bool withRange, std::in
 }
 
 Schedules::Result Schedules::add(const ScheduleInput& input, const calendar::CalendarDate& today) {
-    auto checked = checkSchedule(input, today, ScheduleCommand::Add);
-    if (auto* refusal = std::get_if<ScheduleRefusal>(&checked))
-        return {*refusal};
-    CheckedSchedule& ok = std::get<CheckedSchedule>(checked);
+    const ScheduleCheck ok = checkSchedule(input, today, ScheduleCommand::Add);
     Result result;
     result.startFill = ok.startFill;
+    if (!ok.passed()) {
+        result.refusal = ok.refusal;
+        return result;
+    }
     if (duplicateExists(ok.record, ok.record.mode != "1", 0)) {
         result.refusal = listRefusal("你要添加的日期已存在！");
         result.refusal->focus.reset();
@@ -110,13 +111,14 @@ Schedules::Result Schedules::add(const ScheduleInput& input, const calendar::Cal
 Schedules::Result Schedules::change(int row, const ScheduleInput& input,
                                     const calendar::CalendarDate& today) {
     const bool selected = row >= 0 && row < static_cast<int>(m_rows.size());
-    auto checked = checkSchedule(input, today, ScheduleCommand::Change, selected);
-    if (auto* refusal = std::get_if<ScheduleRefusal>(&checked))
-        return {*refusal};
-    CheckedSchedule& ok = std::get<CheckedSchedule>(checked);
-    const std::int64_t id = m_rows[static_cast<size_t>(row)].id;
+    const ScheduleCheck ok = checkSchedule(input, today, ScheduleCommand::Change, selected);
     Result result;
     result.startFill = ok.startFill;
+    if (!ok.passed()) {
+        result.refusal = ok.refusal;
+        return result;
+    }
+    const std::int64_t id = m_rows[static_cast<size_t>(row)].id;
     if (duplicateExists(ok.record, true, id)) {
         result.refusal = listRefusal("你要修改的日期已存在！");
         result.refusal->focus.reset();

@@ -13,9 +13,6 @@ namespace bramblet {
 
 class Database;
 
-/// Said when a statement that changes the data file fails; nothing in memory changes then.
-inline constexpr const char* kScheduleWriteFailed = "数据库写入失败，修改没有保存！";
-
 class Schedules {
 public:
     Schedules(Database& db, calendar::CalendarMarkLists& marks) : m_db(db), m_marks(marks) {}

@@ -126,7 +126,7 @@ TEST_F(AddressBookTest, CommandChecksRunInTheirOrder) {
           checkDeleteContact(with([](BookState& s) { s.listedCount = 0; })),
           checkClearContacts(with([](BookState& s) { s.listedCount = 0; })), checkSearch("  \u3000 ")}) {
         ASSERT_TRUE(refusal);
-        EXPECT_EQ(refusal->icon, NoticeIcon::Warning) << refusal->text;
+        EXPECT_EQ(refusal->icon, MsgIcon::Warning) << refusal->text;
         EXPECT_STREQ(refusal->title, "错误");
     }
     EXPECT_FALSE(checkSearch(" 张 "));
@@ -176,7 +176,7 @@ TEST_F(AddressBookTest, GroupNamesAreUniqueAmongSiblingsOnly) {
     // Renaming: empty and taken names are refused, the unchanged name is accepted as is.
     EXPECT_STREQ(book.renameGroup(friends, "").refusal->text, "分组名称不能为空！");
     EXPECT_STREQ(book.renameGroup(friends, "同学").refusal->text, "该分组名称已经存在！");
-    EXPECT_TRUE(book.renameGroup(friends, " 网友 ").done());
+    EXPECT_TRUE(book.renameGroup(friends, " 网友 ").unchanged);
     EXPECT_TRUE(book.renameGroup(friends, "大学").done()); // no top-level group of that name
     EXPECT_EQ(book.tree().row(friends)->name, "大学");
     EXPECT_FALSE(book.renameGroup(root, "根").done());

@@ -83,18 +83,18 @@ TEST(AlarmTimers, AddChecksInTheirOrder) {
     struct Case {
         AlarmInput input;
         const char* text;
-        bool warning;
+        MsgIcon icon;
         const char* title;
         std::optional<AlarmField> focus;
     };
     // clang-format off
     const Case cases[] = {
-        {input(-1, "", "", ""),                "请选择定时提醒方式！",         true,  "错误", AlarmField::Kind},
-        {input(1, "24", "0", "5"),              "请输入正确的时间！",           true,  "错误", AlarmField::Hour},
-        {input(0, "8", "60", ""),               "请输入正确的时间！",           true,  "错误", AlarmField::Hour},
-        {input(0, "八", "0", ""),               "请输入正确的时间！",           true,  "错误", AlarmField::Hour},
-        {input(0, "8", "0", "", ""),            "请选择提示信息或提示的音乐！", false, "提示", std::nullopt},
-        {input(0, "8", "0", "", "   "),         "请选择或输入提示内容！",       false, "提示", AlarmField::Message},
+        {input(-1, "", "", ""),                "请选择定时提醒方式！",         MsgIcon::Warning,  "错误", AlarmField::Kind},
+        {input(1, "24", "0", "5"),              "请输入正确的时间！",           MsgIcon::Warning,  "错误", AlarmField::Hour},
+        {input(0, "8", "60", ""),               "请输入正确的时间！",           MsgIcon::Warning,  "错误", AlarmField::Hour},
+        {input(0, "八", "0", ""),               "请输入正确的时间！",           MsgIcon::Warning,  "错误", AlarmField::Hour},
+        {input(0, "8", "0", "", ""),            "请选择提示信息或提示的音乐！", MsgIcon::Information, "提示", std::nullopt},
+        {input(0, "8", "0", "", "   "),         "请选择或输入提示内容！",       MsgIcon::Information, "提示", AlarmField::Message},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -103,7 +103,7 @@ TEST(AlarmTimers, AddChecksInTheirOrder) {
         ASSERT_TRUE(std::holds_alternative<AlarmRefusal>(result)) << c.text;
         const AlarmRefusal& r = std::get<AlarmRefusal>(result);
         EXPECT_STREQ(r.text, c.text);
-        EXPECT_EQ(r.warning, c.warning) << c.text;
+        EXPECT_EQ(r.icon, c.icon) << c.text;
         EXPECT_STREQ(r.title, c.title) << c.text;
         EXPECT_EQ(r.focus, c.focus) << c.text;
     }

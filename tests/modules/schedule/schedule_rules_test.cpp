@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <variant>
 
 using namespace bramblet;
 using calendar::CalendarDate;
@@ -140,34 +139,33 @@ ScheduleInput reminding(int category = 1) {
 
 struct Expect {
     const char* text;
-    NoticeIcon icon;
+    MsgIcon icon;
     const char* title;
     std::optional<ScheduleField> focus;
 };
 
 void expectRefusal(const ScheduleInput& in, const Expect& e, ScheduleCommand command = ScheduleCommand::Add,
                    bool selected = true) {
-    const auto result = checkSchedule(in, kToday, command, selected);
-    ASSERT_TRUE(std::holds_alternative<ScheduleRefusal>(result)) << e.text;
-    const auto& r = std::get<ScheduleRefusal>(result);
+    const ScheduleCheck result = checkSchedule(in, kToday, command, selected);
+    ASSERT_TRUE(result.refusal) << e.text;
+    const ScheduleRefusal& r = *result.refusal;
     EXPECT_STREQ(r.text, e.text);
     EXPECT_EQ(r.icon, e.icon) << e.text;
     EXPECT_STREQ(r.title, e.title) << e.text;
     EXPECT_EQ(r.focus, e.focus) << e.text;
 }
 
-CheckedSchedule expectPassed(const ScheduleInput& in, ScheduleCommand command = ScheduleCommand::Add) {
-    auto result = checkSchedule(in, kToday, command);
-    if (auto* r = std::get_if<ScheduleRefusal>(&result))
-        ADD_FAILURE() << "refused: " << r->text;
-    return std::holds_alternative<CheckedSchedule>(result) ? std::get<CheckedSchedule>(result)
-                                                           : CheckedSchedule{};
+ScheduleCheck expectPassed(const ScheduleInput& in, ScheduleCommand command = ScheduleCommand::Add) {
+    ScheduleCheck result = checkSchedule(in, kToday, command);
+    if (result.refusal)
+        ADD_FAILURE() << "refused: " << result.refusal->text;
+    return result;
 }
 
 TEST(ScheduleChecks, EveryCheckInItsOrder) {
     using F = ScheduleField;
-    constexpr auto W = NoticeIcon::Warning;
-    constexpr auto I = NoticeIcon::Information;
+    constexpr auto W = MsgIcon::Warning;
+    constexpr auto I = MsgIcon::Information;
     struct Case {
         std::function<void(ScheduleInput&)> change;
         Expect expect;
@@ -221,14 +219,14 @@ TEST(ScheduleChecks, EveryCheckInItsOrder) {
 
 TEST(ScheduleChecks, ReminderChecksInTheirOrder) {
     using F = ScheduleField;
-    constexpr auto I = NoticeIcon::Information;
+    constexpr auto I = MsgIcon::Information;
     struct Case {
         std::function<void(ScheduleInput&)> change;
         Expect expect;
     };
     // clang-format off
     const Case cases[] = {
-        {[](ScheduleInput& in) { in.reminders[0].ticked = false; }, {"请设置提醒内容！", NoticeIcon::Warning, "错误", F::Reminder1}},
+        {[](ScheduleInput& in) { in.reminders[0].ticked = false; }, {"请设置提醒内容！", MsgIcon::Warning, "错误", F::Reminder1}},
         {[](ScheduleInput& in) { in.reminders[0].message = ""; }, {"请输入软件启动时的提示信息或提醒音乐！", I, "提示", F::Message1}},
         {[](ScheduleInput& in) { in.reminders[1] = {true, "", "", "", ""}; }, {"请输入提示区图标闪动时的提示信息或提醒音乐！", I, "提示", F::Message2}},
         {[](ScheduleInput& in) { in.reminders[2] = {true, "", "", "8", "5"}; }, {"请输入指定时间1的提示信息或提醒音乐！", I, "提示", F::Message3}},
@@ -240,7 +238,7 @@ TEST(ScheduleChecks, ReminderChecksInTheirOrder) {
         {[](ScheduleInput& in) { in.reminders[3] = {true, "", "", "8", "5"}; }, {"请输入指定时间2的提示信息或提醒音乐！", I, "提示", F::Message4}},
         {[](ScheduleInput& in) { in.reminders[3] = {true, "", "a.mp3", "x", "5"}; }, {"请输入指定时间2的正确时间！", I, "提示", F::Hour4}},
         {[](ScheduleInput& in) { in.reminders[2] = {true, "m", "", "8", "05"}; in.reminders[3] = {true, "m", "", "8", "05"}; },
-         {"指定时间1与指定时间2的时间不要设置相同！", NoticeIcon::Warning, "", F::Hour4}},
+         {"指定时间1与指定时间2的时间不要设置相同！", MsgIcon::Warning, "", F::Hour4}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -252,25 +250,25 @@ TEST(ScheduleChecks, ReminderChecksInTheirOrder) {
     ScheduleInput in = reminding();
     in.reminders[2] = {true, "m", "", "8", "05"};
     in.reminders[3] = {true, "m", "", "08", "05"};
-    const CheckedSchedule ok = expectPassed(in);
+    const ScheduleCheck ok = expectPassed(in);
     EXPECT_EQ(ok.record.reminders[2].time, "8§05");
     EXPECT_EQ(ok.record.reminders[3].time, "08§05");
 }
 
 TEST(ScheduleChecks, ChangeRefusesWithoutASelectionAndWarnsLessAboutDates) {
     ScheduleInput in = weekly();
-    expectRefusal(in, {"请选择你要修改的日期！", NoticeIcon::Information, "错误", ScheduleField::List},
+    expectRefusal(in, {"请选择你要修改的日期！", MsgIcon::Information, "错误", ScheduleField::List},
                   ScheduleCommand::Change, false);
     in.categoryIndex = -1;
-    expectRefusal(in, {"请选择安排与提醒类别！", NoticeIcon::Warning, "错误", ScheduleField::Category},
+    expectRefusal(in, {"请选择安排与提醒类别！", MsgIcon::Warning, "错误", ScheduleField::Category},
                   ScheduleCommand::Change, false);
     in = weekly();
     in.ruleIndex = 0;
     in.params = {"2024", "5", "14"};
-    expectRefusal(in,
-                  {"请输入正确的日期(安排日期必须在现行时间以后)！", NoticeIcon::Information, "",
-                   ScheduleField::Param1},
-                  ScheduleCommand::Change);
+    expectRefusal(
+        in,
+        {"请输入正确的日期(安排日期必须在现行时间以后)！", MsgIcon::Information, "", ScheduleField::Param1},
+        ScheduleCommand::Change);
 }
 
 TEST(ScheduleChecks, RangeTakesItsDefaultsAndFillsTheEnabledStartBoxes) {
@@ -278,7 +276,7 @@ TEST(ScheduleChecks, RangeTakesItsDefaultsAndFillsTheEnabledStartBoxes) {
     ScheduleInput in = weekly();
     in.ruleIndex = 2;
     in.params = {"", "", "-1"};
-    CheckedSchedule ok = expectPassed(in);
+    ScheduleCheck ok = expectPassed(in);
     EXPECT_EQ(ok.startFill[0], "2024");
     EXPECT_EQ(ok.startFill[1], "5");
     EXPECT_FALSE(ok.startFill[2]);
@@ -313,7 +311,7 @@ TEST(ScheduleChecks, WhatIsStoredFollowsTheCategory) {
     ScheduleInput in = reminding(2); // 提醒: no text
     in.reminders[1] = {false, "not ticked", "x.mp3", "", ""};
     in.reminders[2] = {true, "", "/music/a.mp3", "17", "30"};
-    const CheckedSchedule ok = expectPassed(in);
+    const ScheduleCheck ok = expectPassed(in);
     EXPECT_EQ(ok.record.category, "3");
     EXPECT_EQ(ok.record.mode, "6");
     EXPECT_EQ(ok.record.text, "");
@@ -323,7 +321,7 @@ TEST(ScheduleChecks, WhatIsStoredFollowsTheCategory) {
     EXPECT_EQ(ok.record.reminders[2].time, "17§30");
 
     in.categoryIndex = 0; // 安排: the reminder rows are disabled and nothing of them is stored
-    const CheckedSchedule plain = expectPassed(in);
+    const ScheduleCheck plain = expectPassed(in);
     EXPECT_EQ(plain.record.text, "例会");
     for (const auto& r : plain.record.reminders) {
         EXPECT_FALSE(r.on);
@@ -334,7 +332,7 @@ TEST(ScheduleChecks, WhatIsStoredFollowsTheCategory) {
 TEST(ScheduleChecks, AStoredRecordShowsInTheEditorAgain) {
     ScheduleInput in = reminding();
     in.reminders[3] = {true, "开会", "", "9", "00"};
-    const CheckedSchedule ok = expectPassed(in);
+    const ScheduleCheck ok = expectPassed(in);
     ScheduleInput shown = inputOf(ok.record);
     EXPECT_EQ(shown.ruleIndex, 5);
     EXPECT_EQ(shown.categoryIndex, 1);

@@ -546,6 +546,7 @@ shot_alarms_countdown() {
     sleep 1.5
     park_pointer
     save_window 闹钟定时 alarms-countdown
+    stop_program
 }
 
 # The panel's 收藏夹 (the fourth row of 日常操作, a double click), the group 综合 opened and its

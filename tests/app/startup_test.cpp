@@ -10,6 +10,8 @@
 #include "data/PasswordCipher.h"
 #include "data/ScrambleVfs.h"
 #include "modules/perpetual/CalendarWindow.h"
+#include "modules/schedule/ReminderSession.h"
+#include "modules/schedule/ScheduleModule.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
 #include "support/UiExpect.h"
@@ -426,6 +428,25 @@ private slots:
         third->requestExit();
         QVERIFY(third->hasEnded());
         QCOMPARE(m_ui->calls().size(), calls);
+
+        // The schedule module's own alarms ask too.
+        auto fourth = start();
+        ReminderSession* session = reminderSession();
+        QVERIFY(session);
+        AlarmInput in;
+        in.kindIndex = 1; // 从现在起在多少分钟后
+        in.minutes = "10";
+        in.messageTicked = true;
+        in.message = "喝水";
+        QVERIFY(std::holds_alternative<AlarmAdded>(session->alarms().add(in, session->readClock())));
+        m_ui->answerAsk(false);
+        fourth->requestExit();
+        QVERIFY(!fourth->hasEnded());
+        expectMessage(QStringLiteral("你有定时提醒任务正在执行，确实要退出Bramblet吗？"),
+                      QStringLiteral("询问"), MsgIcon::Question);
+        session->alarms().clear();
+        fourth->requestExit();
+        QVERIFY(fourth->hasEnded());
     }
 
     void everyWindowCarriesTheProgramsIcon() {

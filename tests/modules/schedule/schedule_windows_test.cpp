@@ -10,6 +10,9 @@
 #include "modules/schedule/ScheduleModule.h"
 #include "modules/schedule/ScheduleWindow.h"
 #include "modules/schedule/TrayReminder.h"
+#include "modules/perpetual/CalendarWindow.h"
+#include "modules/perpetual/CalendarWindowCanvases.h"
+#include "modules/perpetual/PerpetualModule.h"
 #include "support/DataFixtures.h"
 #include "support/ModuleFixture.h"
 #include "support/UiExpect.h"
@@ -525,6 +528,40 @@ private slots:
         QVERIFY(!exportIcs->run({file, QStringLiteral("0")}));
         delete alarms;
         delete w;
+    }
+
+    void theCalendarOpensTheScheduleWindowAndShowsWhatItAdds() {
+        installPerpetual(ctx());
+        installSchedule(ctx());
+        CalendarWindow* calendarWin = openCalendarWindow(ctx());
+        QVERIFY(calendarWin);
+        calendarWin->show();
+        QTest::mouseClick(child<calendarwindow::PageButton>(calendarWin, "记事安排图形按钮"), Qt::LeftButton);
+        QCOMPARE(calendarWin->page(), CalendarPage::Notes);
+        QVERIFY(!calendarWin->detailText().join('\n').contains(QStringLiteral("晨跑")));
+
+        // 日程安排(&M) of the calendar's tool bar opens the schedule window.
+        auto* scheduleAction = calendarWin->findChild<QAction*>(QStringLiteral("日程安排菜单"));
+        QVERIFY(scheduleAction && scheduleAction->isEnabled());
+        scheduleAction->trigger();
+        QPointer<ScheduleWindow> w = openedScheduleWindow();
+        QVERIFY(w && w->isVisible());
+
+        choose(child<QComboBox>(w, "安排提醒组合框"), 0);
+        choose(child<QComboBox>(w, "安排方式组合框"), 8); // 每天
+        keys(child<QLineEdit>(w, "安排内容编辑框"), QStringLiteral("晨跑"));
+        click(w, "添加按钮");
+        test::expectLastCall(*m_ui, "添加成功！", "", MsgIcon::Information);
+        // The marks changed: the open calendar's page shows today's new schedule at once.
+        QVERIFY(calendarWin->detailText().contains(QStringLiteral("晨跑")));
+
+        m_ui->answerAsk(true);
+        click(w, "清空按钮");
+        test::expectLastCall(*m_ui, "清空成功！", "", MsgIcon::Information);
+        QVERIFY(!calendarWin->detailText().join('\n').contains(QStringLiteral("晨跑")));
+        w->close();
+        calendarWin->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

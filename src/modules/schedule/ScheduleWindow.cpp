@@ -245,22 +245,25 @@ void ScheduleWindow::reload() {
 void ScheduleWindow::fillList() {
     m_rules.load();
     m_list->clear();
+    // The texts go in before the items join the list: no change signals for 5 000 rows.
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(m_rules.rows().size()));
-    for (size_t i = 0; i < m_rules.rows().size(); ++i)
+    for (const ScheduleRecord& r : m_rules.rows()) {
         items.append(new QTreeWidgetItem);
+        writeRow(items.back(), r);
+    }
     m_list->addTopLevelItems(items);
-    for (size_t i = 0; i < m_rules.rows().size(); ++i)
-        setRowTexts(static_cast<int>(i));
 }
 
-void ScheduleWindow::setRowTexts(int row) {
-    const ScheduleRecord& r = m_rules.rows()[static_cast<size_t>(row)];
+void ScheduleWindow::writeRow(QTreeWidgetItem* item, const ScheduleRecord& r) {
     const auto columns = describeSchedule(r);
-    QTreeWidgetItem* item = m_list->topLevelItem(row);
     for (int c = 0; c < 5; ++c)
         item->setText(c, qs(columns[static_cast<size_t>(c)]));
     item->setData(0, kIdRole, QVariant::fromValue<qlonglong>(r.id));
+}
+
+void ScheduleWindow::setRowTexts(int row) {
+    writeRow(m_list->topLevelItem(row), m_rules.rows()[static_cast<size_t>(row)]);
 }
 
 int ScheduleWindow::selectedRow() const {

@@ -17,6 +17,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace bramblet {
 
@@ -57,6 +58,7 @@ private:
 
     void fillList();
     void setRowTexts(int row);
+    static void writeRow(QTreeWidgetItem* item, const ScheduleRecord& r);
     int selectedRow() const;
     void rowChosen();
     void showRecord(const ScheduleRecord& record);

@@ -9,7 +9,8 @@ Run by CTest (test `layer_direction`) with the target list CMake writes at gener
 
 What is checked:
   * every #include "x/..." of a file under src/<layer>/ names its own layer or a lower one; a
-    module includes no other module; "artwork/..." (the compiled-in pictures) only from ui up;
+    module includes no other module; "artwork/..." and "clips/..." (the compiled-in pictures
+    and sounds) only from ui up;
   * src/calendar and src/data include no Qt header at all;
   * a module's rules (the sources of its bramblet_<name>_rules library and their headers) include
     only the calendar, the data layer and the module's own rules, and no Qt widget header;
@@ -128,9 +129,9 @@ def main():
                         problems.append(f"{rel}: rules include the widget header <{name}>")
                     continue
                 top = name.split("/")[0]
-                if top == "artwork":
+                if top in ("artwork", "clips"):
                     if rank(layer) < ARTWORK_FROM:
-                        problems.append(f"{rel}: includes \"{name}\" (pictures) below the ui layer")
+                        problems.append(f"{rel}: includes \"{name}\" (pictures, sounds) below the ui layer")
                     continue
                 included = layer_of_path(name)
                 if included is None:

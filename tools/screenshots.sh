@@ -24,7 +24,9 @@ calendar_today calendar_today_notes calendar_both_marks calendar_2000 calendar_1
 calendar_leap notes_browser notes_search notes_add notes_modify notes_quick anniversaries query_lucky
 query_notes query_compact net_weather net_time net_update schedules_lunar schedules_weekday
 reminder_startup reminder_tray_menu alarms_countdown
-contacts contacts_manage contacts_search favourites"
+contacts contacts_manage contacts_search
+settings settings_start settings_calendar settings_little_year settings_sexagenary settings_panel settings_announce
+settings_password about about_notes favourites"
 
 # Re-run inside a virtual display with its own window manager.
 if [ -z "${BRAMBLET_SHOTS_DISPLAY:-}" ]; then
@@ -423,6 +425,130 @@ shot_query_compact() {
     stop_program
 }
 
+# --- Settings and about ------------------------------------------------------------------
+
+# open_settings: the program with 设置 opened by its test command, which also prints where the
+# window's named controls are ("CONTROL name x y w h" in $WORK/program.log).
+open_settings() {
+    PROGRAM_ARGS="--test-command show-settings"
+    start_program "$WEEKDAY"
+    PROGRAM_ARGS=""
+    place_window 设置
+}
+
+# in_settings NAME: clicks a named control of 设置; check boxes and radio buttons on their box.
+in_settings() {
+    line=$(awk -v n="$1" '$1 == "CONTROL" && $2 == n' "$WORK/program.log")
+    if [ -z "$line" ]; then
+        echo "设置 has no control $1" >&2
+        exit 1
+    fi
+    set -- $line
+    case "$2" in
+    *选择框 | *单选框) click_in 设置 $(($3 + 9)) $(($4 + $6 / 2)) ;;
+    *) click_in 设置 $(($3 + $5 / 2)) $(($4 + $6 / 2)) ;;
+    esac
+}
+
+# choose_in_settings COMBO N: item N of a combo box, chosen with the keyboard.
+choose_in_settings() {
+    in_settings "$1"
+    xdotool key Escape Home
+    i=0
+    while [ "$i" -lt "$2" ]; do
+        xdotool key Down
+        i=$((i + 1))
+    done
+    sleep 0.3
+}
+
+# settings_shot NAME: the window with the message its last button showed, then closes the box.
+settings_shot() {
+    park_pointer
+    save_window 设置 "$1"
+    xdotool key Return
+    stop_program
+}
+
+shot_settings() {
+    open_settings
+    park_pointer
+    save_window 设置 settings
+    stop_program
+}
+
+shot_settings_start() {
+    open_settings
+    in_settings 开机选择框
+    in_settings 开机设置按钮
+    settings_shot settings-start
+}
+
+shot_settings_calendar() {
+    open_settings
+    in_settings 日期板显示选择框
+    in_settings 黄历与安排选择框
+    in_settings 显示设置按钮
+    settings_shot settings-calendar
+}
+
+shot_settings_little_year() {
+    open_settings
+    choose_in_settings 小年设置组合框 1
+    in_settings 小年设置按钮
+    settings_shot settings-little-year
+}
+
+shot_settings_sexagenary() {
+    open_settings
+    in_settings 干支单选框2
+    settings_shot settings-sexagenary
+}
+
+shot_settings_panel() {
+    open_settings
+    in_settings 时间栏单选框
+    in_settings 小窗口设置按钮
+    settings_shot settings-panel
+}
+
+# 整点＋半点报时 and the hotkey Ctrl＋Shift + F9.
+shot_settings_announce() {
+    open_settings
+    in_settings 半点报时单选框
+    in_settings 语音热键选择框
+    choose_in_settings 语音热键组合框1 6
+    choose_in_settings 语音热键组合框2 45
+    in_settings 语音设置按钮
+    settings_shot settings-announce
+}
+
+# A login password typed twice with the hotkey Alt＋Ctrl + k.
+shot_settings_password() {
+    open_settings
+    in_settings 密码框1
+    type_text abc123
+    in_settings 密码框2
+    type_text abc123
+    choose_in_settings 热键组合框1 4
+    choose_in_settings 热键组合框2 21
+    in_settings 密码热键按钮
+    settings_shot settings-password
+}
+
+# 帮助 → 关于 and 更新说明, from the panel.
+about_shot() {
+    start_program "$WEEKDAY"
+    OPEN_GROUP=0
+    open_group 3
+    double_click_at 100 "$(row_y "$1")"
+    place_window "$2"
+    park_pointer
+    save_window "$2" "$3"
+    stop_program
+}
+shot_about() { about_shot 0 关于 about; }
+shot_about_notes() { about_shot 2 更新说明 about-notes; }
 # --- The network windows, against bramblet-net-fakes on loopback ---------------------------
 
 FAKES=""

@@ -24,6 +24,16 @@
 
 namespace bramblet {
 
+QByteArray preferredPlatform(const QProcessEnvironment& environment) {
+    if (environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        return {};
+    const bool wayland = environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QStringLiteral("wayland") ||
+                         !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+    if (wayland && !environment.value(QStringLiteral("DISPLAY")).isEmpty())
+        return QByteArrayLiteral("xcb");
+    return {};
+}
+
 void prepareQtApplication(QApplication& qapp) {
     installChineseLocale(qapp);
     QApplication::setWindowIcon(brambletIcon());

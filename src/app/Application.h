@@ -7,6 +7,7 @@
 #include "app/ShellContext.h"
 
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <functional>
@@ -28,6 +29,12 @@ class SingleInstance;
 /// texts, the program's icon on every window without one of its own (dialogs and message boxes
 /// included), and no quitting when the last window closes (the panel hides; only shutDown ends).
 void prepareQtApplication(QApplication& qapp);
+
+/// The Qt platform to ask for before the application is made: docking, the tray icon and the
+/// global hotkeys need X11, so a Wayland session that offers XWayland (DISPLAY set) runs the
+/// program on "xcb"; empty when the choice is left to Qt (an X11 session, or the user named a
+/// platform in QT_QPA_PLATFORM).
+QByteArray preferredPlatform(const QProcessEnvironment& environment);
 
 struct StartupOptions {
     /// The words after the program name, our own options removed ("/s", "del" path, ...).

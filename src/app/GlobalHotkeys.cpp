@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -20,100 +19,6 @@ xcb_connection_t* connectionOf(void* c) {
 }
 
 } // namespace
-
-std::uint32_t keysymForVirtualKey(int vk) {
-    if (vk >= 'A' && vk <= 'Z')
-        return XK_a + static_cast<std::uint32_t>(vk - 'A');
-    if (vk >= '0' && vk <= '9')
-        return XK_0 + static_cast<std::uint32_t>(vk - '0');
-    if (vk >= 0x70 && vk <= 0x87) // F1..F24
-        return XK_F1 + static_cast<std::uint32_t>(vk - 0x70);
-    if (vk >= 0x60 && vk <= 0x69) // numeric keypad 0..9
-        return XK_KP_0 + static_cast<std::uint32_t>(vk - 0x60);
-    switch (vk) {
-    case 0x08:
-        return XK_BackSpace;
-    case 0x09:
-        return XK_Tab;
-    case 0x0D:
-        return XK_Return;
-    case 0x13:
-        return XK_Pause;
-    case 0x1B:
-        return XK_Escape;
-    case 0x20:
-        return XK_space;
-    case 0x21:
-        return XK_Prior;
-    case 0x22:
-        return XK_Next;
-    case 0x23:
-        return XK_End;
-    case 0x24:
-        return XK_Home;
-    case 0x25:
-        return XK_Left;
-    case 0x26:
-        return XK_Up;
-    case 0x27:
-        return XK_Right;
-    case 0x28:
-        return XK_Down;
-    case 0x2C:
-        return XK_Print;
-    case 0x2D:
-        return XK_Insert;
-    case 0x2E:
-        return XK_Delete;
-    case 0x6A:
-        return XK_KP_Multiply;
-    case 0x6B:
-        return XK_KP_Add;
-    case 0x6D:
-        return XK_KP_Subtract;
-    case 0x6E:
-        return XK_KP_Decimal;
-    case 0x6F:
-        return XK_KP_Divide;
-    case 0xBA:
-        return XK_semicolon;
-    case 0xBB:
-        return XK_equal;
-    case 0xBC:
-        return XK_comma;
-    case 0xBD:
-        return XK_minus;
-    case 0xBE:
-        return XK_period;
-    case 0xBF:
-        return XK_slash;
-    case 0xC0:
-        return XK_grave;
-    case 0xDB:
-        return XK_bracketleft;
-    case 0xDC:
-        return XK_backslash;
-    case 0xDD:
-        return XK_bracketright;
-    case 0xDE:
-        return XK_apostrophe;
-    default:
-        return 0;
-    }
-}
-
-std::uint16_t x11ModifiersFor(int modifiers) {
-    std::uint16_t mask = 0;
-    if (modifiers & kModAlt)
-        mask |= XCB_MOD_MASK_1;
-    if (modifiers & kModControl)
-        mask |= XCB_MOD_MASK_CONTROL;
-    if (modifiers & kModShift)
-        mask |= XCB_MOD_MASK_SHIFT;
-    if (modifiers & kModWin)
-        mask |= XCB_MOD_MASK_4;
-    return mask;
-}
 
 GlobalHotkeys::GlobalHotkeys(QObject* parent) : QObject(parent) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -162,27 +67,33 @@ void GlobalHotkeys::ungrab(std::uint16_t modifiers, std::uint8_t keycode) {
     xcb_flush(connectionOf(m_connection));
 }
 
-int GlobalHotkeys::registerHotkey(int modifiers, int virtualKey, const QString& atomName) {
+HotkeyRegistration GlobalHotkeys::registerHotkey(int modifiers, int virtualKey, const QString& atomName) {
     if (!m_atoms.contains(atomName))
         m_atoms.insert(atomName, m_nextAtom++);
     const int id = m_atoms.value(atomName);
     releaseGrab(id);
+    const auto fail = [&](HotkeyFailure failure) {
+        m_atoms.remove(atomName);
+        return HotkeyRegistration{0, failure};
+    };
+    if (!m_connection)
+        return fail(HotkeyFailure::Unavailable);
     const std::uint32_t keysym = keysymForVirtualKey(virtualKey);
     std::uint8_t keycode = 0;
-    if (m_connection && keysym != 0) {
+    if (keysym != 0) {
         if (xcb_keycode_t* codes =
                 xcb_key_symbols_get_keycode(static_cast<xcb_key_symbols_t*>(m_symbols), keysym)) {
             keycode = codes[0];
             free(codes);
         }
     }
-    const std::uint16_t mask = x11ModifiersFor(modifiers);
-    if (keycode == 0 || !grab(mask, keycode)) {
-        m_atoms.remove(atomName);
-        return 0;
-    }
+    if (keycode == 0)
+        return fail(HotkeyFailure::UnknownKey);
+    const std::uint16_t mask = x11ModifierMask(modifiers);
+    if (!grab(mask, keycode))
+        return fail(HotkeyFailure::Taken);
     m_grabs.push_back({id, mask, keycode});
-    return id;
+    return {id, HotkeyFailure::None};
 }
 
 void GlobalHotkeys::unregisterHotkey(int id) {

@@ -1,9 +1,11 @@
 #pragma once
 // System-wide hotkeys. The stored settings keep the Windows values (RegisterHotKey
-// modifier flags and virtual-key codes); on X11 they become a key grab on the root
-// window, one per lock-modifier combination. Ids behave like the stored design's atoms:
-// one id per atom name, given back on unregistering. Without X11 (Wayland, offscreen)
-// registration fails and the hotkey stays unset.
+// modifier flags and virtual-key codes, mapped by data/HotkeyCodes.h); on X11 they become a
+// key grab on the root window, one per lock-modifier combination. Ids behave like the stored
+// design's atoms: one id per atom name, given back on unregistering. Without X11 (a Wayland
+// session without XWayland, offscreen) registration fails and says so.
+
+#include "data/HotkeyCodes.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QMap>
@@ -15,17 +17,6 @@
 
 namespace bramblet {
 
-/// Windows modifier flags as stored.
-inline constexpr int kModAlt = 1;
-inline constexpr int kModControl = 2;
-inline constexpr int kModShift = 4;
-inline constexpr int kModWin = 8;
-
-/// The X keysym for a stored virtual-key code, or 0 when it has none.
-std::uint32_t keysymForVirtualKey(int virtualKey);
-/// The X modifier mask for stored modifier flags.
-std::uint16_t x11ModifiersFor(int modifiers);
-
 class GlobalHotkeys : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -34,8 +25,8 @@ public:
 
     /// True when hotkeys can be grabbed (an X11 display).
     bool available() const { return m_connection != nullptr; }
-    /// Registers a hotkey under an atom name: the id (≥ 0xC000), or 0 on failure.
-    int registerHotkey(int modifiers, int virtualKey, const QString& atomName);
+    /// Registers a hotkey under an atom name: the id (≥ 0xC000), or id 0 and the reason.
+    HotkeyRegistration registerHotkey(int modifiers, int virtualKey, const QString& atomName);
     /// Releases the hotkey with this id; an id never registered is harmless.
     void unregisterHotkey(int id);
 

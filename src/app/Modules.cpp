@@ -7,6 +7,7 @@
 #include "modules/notes/NotesModule.h"
 #include "modules/perpetual/PerpetualModule.h"
 #include "modules/schedule/ScheduleModule.h"
+#include "modules/settings/SettingsModule.h"
 
 namespace bramblet {
 
@@ -17,6 +18,7 @@ void installModules(AppContext& ctx) {
     installNotes(ctx);
     installAnniversaries(ctx);
     installContacts(ctx);
+    installSettings(ctx);
     installSchedule(ctx);
     installNet(ctx);
     installFavourites(ctx);

@@ -26,7 +26,7 @@ public:
             m_ctx.panel->window()->move(left, top);
     }
     int registerHotkey(int modifiers, int key, const std::string& atomName) override {
-        return m_ctx.hotkeys ? m_ctx.hotkeys->registerHotkey(modifiers, key, QString::fromStdString(atomName))
+        return m_ctx.hotkeys ? m_ctx.hotkeys->registerHotkey(modifiers, key, QString::fromStdString(atomName)).id
                              : 0;
     }
     void showPadlock() override {

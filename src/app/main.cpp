@@ -5,8 +5,12 @@
 #include "ui/QtUi.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
 
 int main(int argc, char* argv[]) {
+    if (const QByteArray platform = bramblet::preferredPlatform(QProcessEnvironment::systemEnvironment());
+        !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication qapp(argc, argv);
     bramblet::prepareQtApplication(qapp);
 

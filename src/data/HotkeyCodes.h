@@ -16,6 +16,20 @@ inline constexpr int kModControl = 2;
 inline constexpr int kModShift = 4;
 inline constexpr int kModWin = 8;
 
+/// Why a global hotkey could not be had.
+enum class HotkeyFailure {
+    None,
+    Unavailable, ///< no X11 display (a Wayland session without XWayland, offscreen)
+    Taken,       ///< another program holds the key combination
+    UnknownKey,  ///< the keyboard has no key for the stored code
+};
+
+/// The result of registering a global hotkey: its id (atom-like, 0 when it failed) and why not.
+struct HotkeyRegistration {
+    int id = 0;
+    HotkeyFailure failure = HotkeyFailure::None;
+};
+
 /// One item of a hotkey list: its caption and the value stored for it.
 struct HotkeyChoice {
     std::string_view text;

@@ -4,6 +4,7 @@
 // own in its install function. Callers never learn who provides a service.
 
 #include "calendar/CalendarDate.h"
+#include "data/HotkeyCodes.h"
 #include "host/Service.h"
 
 #include <QString>
@@ -26,8 +27,8 @@ struct Services {
     /// state), after a window changed them.
     Service<void()> showLockState{"showLockState"};
     /// A global hotkey from the stored modifier and key values, under an atom name
-    /// (kAnnouncementHotkeyAtom, kPasswordHotkeyAtom): its id, or 0 when it cannot be had.
-    Service<int(int modifiers, int key, const QString& atomName)> registerHotkey{"registerHotkey"};
+    /// (kAnnouncementHotkeyAtom, kPasswordHotkeyAtom): its id, or id 0 and why it cannot be had.
+    Service<HotkeyRegistration(int modifiers, int key, const QString& atomName)> registerHotkey{"registerHotkey"};
     Service<void(int id)> unregisterHotkey{"unregisterHotkey"};
     /// The program's icon in the notification area (its geometry, its messages).
     Service<QSystemTrayIcon*()> trayIcon{"trayIcon"};

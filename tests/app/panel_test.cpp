@@ -134,13 +134,20 @@ private slots:
                 menu->findChild<QWidget*>(QStringLiteral("分组%1").arg(group))->property("text").toString(),
                 captions[group]);
         }
-        // Commands without a module stay in place, disabled; the shell's own are enabled.
+        // Every command stays in place, enabled exactly when a module (or the shell) handles it.
         panel().openGroup(1);
         CommandList& list = panel().commandList();
         QCOMPARE(list.item(0)->text(), QStringLiteral("设置"));
-        QVERIFY(!(list.item(0)->flags() & Qt::ItemIsEnabled));
         QCOMPARE(list.item(3)->text(), QStringLiteral("备份数据库"));
         QVERIFY(list.item(3)->flags() & Qt::ItemIsEnabled);
+        for (int group : {0, 1, 2, 3}) {
+            panel().openGroup(group);
+            for (int row = 0; row < list.count(); ++row) {
+                const int number = list.item(row)->data(Qt::UserRole).toInt();
+                QCOMPARE(bool(list.item(row)->flags() & Qt::ItemIsEnabled), m_app->commands().has(number));
+            }
+        }
+        panel().openGroup(1);
         QCOMPARE(list.visualItemRect(list.item(1)).height(), 41);
         // The open group survives hiding and showing.
         m_app->hidePanel();
@@ -352,7 +359,10 @@ private slots:
         start();
         int announced = 0;
         bool running = false;
+        // Stand-ins for the spoken time the settings module provides.
+        ctx().services.announceTime.withdraw();
         ctx().services.announceTime.provide([&] { ++announced; });
+        ctx().services.announcementRunning.withdraw();
         ctx().services.announcementRunning.provide([&] { return running; });
         ctx().settings.announcementMode = "2";
         panel().openGroup(2);

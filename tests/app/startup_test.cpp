@@ -15,6 +15,7 @@
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
 #include "support/UiExpect.h"
+#include "data/DesktopLaunchers.h"
 #include "ui/Autostart.h"
 
 #include <QAction>
@@ -73,6 +74,25 @@ class StartupTest : public QObject {
     }
 
 private slots:
+    void waylandSessionsRunThroughXWayland() {
+        const struct {
+            QStringList variables;
+            QByteArray platform;
+        } cases[] = {
+            {{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"}, "xcb"},
+            {{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:1"}, "xcb"},
+            {{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0"}, ""}, // no XWayland: Qt chooses
+            {{"XDG_SESSION_TYPE=x11", "DISPLAY=:0"}, ""},
+            {{"XDG_SESSION_TYPE=wayland", "DISPLAY=:0", "QT_QPA_PLATFORM=wayland"}, ""}, // the user's choice
+        };
+        for (const auto& c : cases) {
+            QProcessEnvironment environment;
+            for (const QString& variable : c.variables)
+                environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+            QCOMPARE(preferredPlatform(environment), c.platform);
+        }
+    }
+
     void init() {
         m_dir = std::make_unique<TempDir>();
         m_ui = std::make_unique<FakeUi>();
@@ -195,9 +215,9 @@ private slots:
         QFETCH(uint, keysym);
         QCOMPARE(uint(keysymForVirtualKey(virtualKey)), keysym);
         // Alt = Mod1 (8), Control (4), Shift (1), Win = Mod4 (64).
-        QCOMPARE(x11ModifiersFor(kModAlt | kModControl), std::uint16_t(8 | 4));
-        QCOMPARE(x11ModifiersFor(kModShift | kModWin), std::uint16_t(1 | 64));
-        QCOMPARE(x11ModifiersFor(0), std::uint16_t(0));
+        QCOMPARE(x11ModifierMask(kModAlt | kModControl), std::uint16_t(8 | 4));
+        QCOMPARE(x11ModifierMask(kModShift | kModWin), std::uint16_t(1 | 64));
+        QCOMPARE(x11ModifierMask(0), std::uint16_t(0));
     }
 
     void newerDatabaseEnds() {
@@ -313,7 +333,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QString, after);
         const QString self = path("bin/my bramblet"); // a blank needs quoting in Exec
-        exec.replace("@SELF@", quoteExecWord(self));
+        exec.replace("@SELF@", QString::fromStdString(desktop::execValue({self.toStdString()})));
         after.replace("@SELF@", self);
         if (!exec.isEmpty()) {
             QDir().mkpath(path("config/autostart"));
@@ -375,9 +395,15 @@ private slots:
                                         "更新说明(&U)",
                                         "返回主界面",
                                         "退出(&Q)"}));
-        QCOMPARE(enabled, (QStringList{"记事(&N)", "通讯簿(&K)", "收藏夹(&T)", "日程安排(&D)", "万年历(&C)",
-                                       "闹钟定时提醒(&M)", "网络校时(&T)", "天气预报(&Y)", "备份(&B)", "还原(&R)",
-                                       "压缩数据库(&P)", "升级(&J)", "返回主界面", "退出(&Q)"}));
+        // A command is enabled exactly when something handles it; the shell's own always are.
+        for (QAction* action : app->trayMenu().actions()) {
+            if (action->objectName().startsWith(QStringLiteral("命令")))
+                QCOMPARE(action->isEnabled(), app->commands().has(action->objectName().mid(2).toInt()));
+        }
+        for (const char* own : {"记事(&N)", "通讯簿(&K)", "日程安排(&D)", "万年历(&C)", "闹钟定时提醒(&M)", "网络校时(&T)",
+                                "天气预报(&Y)", "设置(&S)", "升级(&J)", "关于(&A)", "帮助主题(&H)", "备份(&B)",
+                                "还原(&R)", "压缩数据库(&P)", "返回主界面", "退出(&Q)"})
+            QVERIFY2(enabled.contains(QString::fromUtf8(own)), own);
         // 返回主界面 only while the panel is hidden.
         auto* show = app->trayMenu().findChild<QAction*>("返回主界面");
         emit app->trayMenu().aboutToShow();

@@ -6,8 +6,9 @@
 // these and shows the notice; no widget is involved here.
 
 #include "data/Database.h"
+#include "data/HotkeyCodes.h"
 #include "data/Settings.h"
-#include "modules/settings/DesktopLaunchers.h"
+#include "data/DesktopLaunchers.h"
 
 #include <optional>
 #include <string>
@@ -43,11 +44,8 @@ inline constexpr const char* kSetFailed = "设置失败！";
 /// in tests).
 class HotkeyRegistry {
 public:
-    enum class Failure { None, Unavailable, Taken, UnknownKey };
-    struct Registration {
-        int id = 0; ///< 0 when it failed
-        Failure failure = Failure::None;
-    };
+    using Failure = HotkeyFailure;
+    using Registration = HotkeyRegistration;
     virtual ~HotkeyRegistry() = default;
     virtual Registration registerHotkey(int modifiers, int virtualKey, const std::string& atomName) = 0;
     virtual void unregisterHotkey(int id) = 0;

@@ -4,10 +4,12 @@
 
 #include "clips/Clips.h"
 #include "modules/settings/Announcement.h"
+#include "modules/settings/SpokenTime.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSoundEffect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -50,6 +52,9 @@ private slots:
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty(),
                  "sox measures the clips (tools/install-deps.sh installs it)");
         QVERIFY(m_dir.isValid());
+        // The sound client keeps its runtime folder and a link to it in folders of this test.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
     }
 
     void clipsSpeakAndFitTheirPause_data() {
@@ -80,15 +85,35 @@ private slots:
     }
 
     void soundEffectLoadsEveryClip() {
-        // The sound client keeps its runtime folder and a link to it in folders of this test.
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
         for (const ClipFile& c : clipFiles()) {
             QSoundEffect effect;
             effect.setSource(clips::clipUrl(QString::fromUtf8(c.file.data(), c.file.size())));
             QTRY_VERIFY_WITH_TIMEOUT(effect.status() != QSoundEffect::Loading && effect.status() != QSoundEffect::Null, 5000);
             QCOMPARE(effect.status(), QSoundEffect::Ready);
         }
+    }
+
+    void spokenTimeSpeaksOneAnnouncementAtATime() {
+        bool music = false;
+        settings::SpokenTime spoken({[] { return QTime(12, 30, 0); }, [&] { return music; }}, 100);
+        QList<Clip> played;
+        connect(&spoken, &settings::SpokenTime::clipStarted, [&](Clip c) { played << c; });
+        QSignalSpy finished(&spoken, &settings::SpokenTime::finished);
+
+        music = true;
+        QVERIFY(!spoken.announce()); // reminder music plays: nothing
+        QVERIFY(!spoken.running());
+        music = false;
+        QVERIFY(spoken.announce());
+        QVERIFY(spoken.running());
+        QVERIFY(!spoken.announce()); // already speaking
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!spoken.running());
+        QList<Clip> expected;
+        for (const ClipStep& step : announcementClips(12, 30))
+            expected << step.clip;
+        QCOMPARE(played, expected);
+        QVERIFY(spoken.announce()); // free again once finished
     }
 
 private:

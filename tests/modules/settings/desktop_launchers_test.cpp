@@ -3,7 +3,7 @@
 // it, and the autostart button of the settings window switches on and off through the
 // entry or its fallback.
 
-#include "modules/settings/DesktopLaunchers.h"
+#include "data/DesktopLaunchers.h"
 #include "modules/settings/SettingsRules.h"
 #include "support/TempDir.h"
 

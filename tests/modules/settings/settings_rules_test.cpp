@@ -5,6 +5,7 @@
 #include "data/PasswordCipher.h"
 #include "modules/settings/SettingsRules.h"
 #include "support/DataFixtures.h"
+#include "FakeHotkeys.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 using namespace bramblet;
 using namespace bramblet::settings;
+using bramblet::test::FakeHotkeys;
 using bramblet::test::TempDir;
 
 namespace {
@@ -30,28 +32,6 @@ constexpr int kShift = 3;
 constexpr int kAltCtrl = 4;
 constexpr int kAltShift = 5;
 constexpr int kCtrlShift = 6;
-
-class FakeHotkeys : public HotkeyRegistry {
-public:
-    Registration registerHotkey(int modifiers, int key, const std::string& atom) override {
-        if (failure != Failure::None)
-            return {0, failure};
-        const int id = nextId++;
-        grabs[id] = {modifiers, key, atom};
-        return {id, Failure::None};
-    }
-    void unregisterHotkey(int id) override { grabs.erase(id); }
-
-    struct Grab {
-        int modifiers;
-        int key;
-        std::string atom;
-        bool operator==(const Grab&) const = default;
-    };
-    std::map<int, Grab> grabs;
-    Failure failure = Failure::None;
-    int nextId = 0xC000;
-};
 
 class SettingsRulesTest : public ::testing::Test {
 protected:

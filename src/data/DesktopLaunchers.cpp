@@ -1,6 +1,7 @@
-#include "modules/settings/DesktopLaunchers.h"
+#include "data/DesktopLaunchers.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,6 +173,10 @@ bool writeLauncher(const fs::path& file, const Launcher& launcher, bool autostar
 
 XdgPlaces XdgPlaces::fromEnvironment() {
     std::string home = environment("HOME");
+    if (home.empty()) {
+        if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+            home = user->pw_dir;
+    }
     XdgPlaces places = underHome(home);
     if (const std::string config = environment("XDG_CONFIG_HOME"); !config.empty() && config[0] == '/')
         places.configHome = config;

@@ -6,8 +6,8 @@
 // remind (a weekly meeting on Mondays with a start-up, a tray and a time reminder, a daily
 // reminder in the evening, 中秋 and a monthly one), entered through the schedule module's rules.
 //
-// Notes, anniversaries, contacts and favourites go in through the modules' own rules, as the
-// windows would put them.
+// Notes, anniversaries, contacts, favourites and the password box go in through the modules' own
+// rules, as the windows would put them.
 
 #include "calendar/CalendarDate.h"
 #include "data/DataFile.h"
@@ -19,6 +19,7 @@
 #include "modules/favourites/Favourites.h"
 #include "modules/notes/DailyNotes.h"
 #include "modules/schedule/Schedules.h"
+#include "modules/vault/PasswordBox.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -251,6 +252,29 @@ bool addFavourites(Database& db) {
     return true;
 }
 
+// The password box and the memo book: records in the seeded groups (no vault password).
+bool addVault(Database& db) {
+    PasswordBox box(db);
+    if (!box.prepare())
+        return false;
+    const auto add = [&box](VaultBook book, const char* group, const VaultRecord& record) {
+        for (const TreeRow& g : box.groups(book))
+            if (g.name == group)
+                return box.addRecord(book, g.id, box.kindOf(book, g.id), record).done();
+        return false;
+    };
+    return add(VaultBook::Passwords, "网络账户",
+               {"网易邮箱", "zhang.wei", "Qing-2024!", "https://mail.163.com/", "zhang.wei@163.com",
+                "工作邮箱"}) &&
+           add(VaultBook::Passwords, "网络账户",
+               {"淘宝", "zhangwei88", "tb#5566", "https://www.taobao.com/", "", ""}) &&
+           add(VaultBook::Passwords, "银行账户",
+               {"工商银行", "张伟", "135790", "6222 0202 0000 1234", "", "工资卡"}) &&
+           add(VaultBook::Memos, "纪事",
+               {"装修记录", "", "", "", "", "2024年3月开工，5月底完工。\n水电：老李 138 0000 0000"}) &&
+           add(VaultBook::Memos, "纪事", {"读书清单", "", "", "", "", "《平凡的世界》\n《围城》"});
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: bramblet-sample-home DIR [--left N --top N] [--style 0|1|2] [--password TEXT] "
@@ -296,7 +320,7 @@ int main(int argc, char** argv) {
     calendar::CalendarMarkLists marks;
     const bool ok = (settings.empty() || SettingsRecord::write(db, settings)) && addNotes(db, marks) &&
                     addAnniversaries(db, marks) && addSchedules(db) && (!reminders || addReminders(db, marks)) &&
-                    addContacts(db) && addFavourites(db);
+                    addContacts(db) && addFavourites(db) && addVault(db);
     if (!ok) {
         std::fprintf(stderr, "cannot write the sample rows\n");
         return 1;

@@ -26,7 +26,7 @@ query_notes query_compact net_weather net_time net_update schedules_lunar schedu
 reminder_startup reminder_tray_menu alarms_countdown
 contacts contacts_manage contacts_search
 settings settings_start settings_calendar settings_little_year settings_sexagenary settings_panel settings_announce
-settings_password about about_notes favourites"
+settings_password about about_notes favourites vault memos"
 
 # Re-run inside a virtual display with its own window manager.
 if [ -z "${BRAMBLET_SHOTS_DISPLAY:-}" ]; then
@@ -688,6 +688,21 @@ shot_favourites() {
     save_window 收藏夹 favourites
     stop_program
 }
+
+# vault_shot NAME BOOK:GROUP:TITLE: 密码箱与备忘录 on that record of the sample home.
+vault_shot() {
+    PROGRAM_ARGS="--test-command show-vault:$2"
+    start_program "$NOTES_NOW"
+    PROGRAM_ARGS=""
+    place_window 密码箱与备忘录
+    park_pointer
+    save_window 密码箱与备忘录 "$1"
+    stop_program
+}
+# A web-account record, its password masked.
+shot_vault() { vault_shot vault-web-account 密码箱:网络账户:网易邮箱; }
+# The memo book on a memo.
+shot_memos() { vault_shot vault-memo 备忘录:纪事:装修记录; }
 
 # --- Run ---------------------------------------------------------------------------------
 

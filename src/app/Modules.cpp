@@ -8,6 +8,7 @@
 #include "modules/perpetual/PerpetualModule.h"
 #include "modules/schedule/ScheduleModule.h"
 #include "modules/settings/SettingsModule.h"
+#include "modules/vault/VaultModule.h"
 
 namespace bramblet {
 
@@ -22,6 +23,7 @@ void installModules(AppContext& ctx) {
     installSchedule(ctx);
     installNet(ctx);
     installFavourites(ctx);
+    installVault(ctx);
 }
 
 } // namespace bramblet

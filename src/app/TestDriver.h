@@ -51,6 +51,9 @@
 //                               (FILE, else BRAMBLET_TEST_PATH).
 //   show-favourites[:GROUP[:NAME]]
 //                               opens 收藏夹 on that node and keeps running.
+//   show-vault[:BOOK[:GROUP[:TITLE]]]
+//                               opens 密码箱与备忘录 (asking for the vault password when one is
+//                               set) on that node, BOOK 密码箱 or 备忘录, and keeps running.
 //   BRAMBLET_TEST_IO_DELAY_US   slows every data-file write (ScrambleVfs.h).
 
 #include "host/TestCommands.h"

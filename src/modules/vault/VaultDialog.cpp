@@ -276,12 +276,15 @@ void VaultPasswordDialog::confirm() {
     std::string password = m_first->text().toStdString();
     m_first->clear();
     m_second->clear();
+    const bool changing = m_window.hasKey();
     const VaultPasswordChange change = m_window.changeKey(password);
     std::fill(password.begin(), password.end(), ' ');
     using Status = VaultPasswordChange::Status;
     switch (change.status) {
     case Status::Done:
-        m_ctx.ui.info(QStringLiteral("密码箱口令已设置，%1个密码已用新口令重新加密。").arg(change.records),
+        m_ctx.ui.info((changing ? QStringLiteral("密码箱口令已更改，%1个密码已用新口令重新加密。")
+                                : QStringLiteral("密码箱口令已设置，%1个密码已用新口令重新加密。"))
+                          .arg(change.records),
                       title, this);
         close();
         return;

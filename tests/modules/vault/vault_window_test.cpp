@@ -87,6 +87,11 @@ class VaultWindowTest : public QObject {
         edit->setFocus();
         typeText(edit, text);
     }
+    // The caption editor once it has the focus; a new one when `previous` was closed.
+    static QLineEdit* captionEditor(QLineEdit* previous = nullptr) {
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return line && line != previous && line->isVisible() && line->objectName().isEmpty() ? line : nullptr;
+    }
     static void ok(QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>("确定"), Qt::LeftButton); }
     static QString label(VaultWindow& w, const char* name) {
         auto* l = w.findChild<QLabel*>(name);
@@ -281,15 +286,29 @@ private slots:
         QCOMPARE(w->findChild<QLineEdit*>("密码框")->text(), QString("999999"));
         QTest::mouseClick(d->findChild<QPushButton*>("退出"), Qt::LeftButton);
 
-        // Renaming the group in place: the root's name is taken.
+        // Renaming the group in place, typed into the caption editor: a blank name and the
+        // root's name are refused and editing starts again with the old name.
         auto* t = w->findChild<ui::GroupTreeWidget*>("备忘录树型框");
         select(*w, bank);
         click(*w, 2);
         QCOMPARE(t->renaming(), bank);
-        bank->setText(0, "全部记录");
-        expectLast("该分组名称已经存在！", MsgIcon::Warning);
-        bank->setText(0, "储蓄卡");
-        QCOMPARE(bank->text(0), QString("储蓄卡"));
+        QLineEdit* editor = nullptr;
+        for (const char* refused : {"  ", "全部记录"}) {
+            QTRY_VERIFY((editor = captionEditor(editor)));
+            editor->selectAll();
+            typeText(editor, refused);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(ui().last());
+            expectLast(QString(refused).trimmed().isEmpty() ? "分组名称不能为空！" : "该分组名称已经存在！",
+                       MsgIcon::Warning);
+            QCOMPARE(bank->text(0), QString("银行账户"));
+        }
+        QTRY_VERIFY((editor = captionEditor(editor)));
+        editor->selectAll();
+        typeText(editor, " 储蓄卡 ");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(bank->text(0), QString("储蓄卡"));
+        QCOMPARE(PasswordBox(ctx().db).groups(VaultBook::Passwords)[1].name, std::string("储蓄卡"));
 
         select(*w, bank->child(0));
         ui().answerAsk(true);
@@ -367,6 +386,50 @@ private slots:
         ui().answerInput(QString("芝麻开门"));
         QVERIFY(!openVaultWindow(ctx()));
         QVERIFY(ui().last()->text.startsWith("口令已连续输错五次，请在"));
+    }
+
+    void vaultPasswordChangedAndRemovedInTheWindow() {
+        VaultPasswordChange set = changeVaultPassword(ctx().db, nullptr, "旧口令", kCheap);
+        QVERIFY(set.key);
+        const auto id = addRecord("网络账户", {"邮箱", "me", "s3cret"}, &*set.key);
+        auto w = window(std::move(set.key));
+        const auto stored = [&] {
+            RecordSet rs = ctx().db.query("select 密码 from 密码箱 where ID=" + std::to_string(id));
+            rs.moveFirst();
+            return rs.readField(1).text();
+        };
+        const std::string before = stored();
+
+        QTest::keyClick(w.get(), Qt::Key_K, Qt::AltModifier);
+        auto* menu = w->findChild<QMenu*>("口令");
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(w->findChild<QAction*>("设置密码箱口令")->text(), QString("更改密码箱口令(&S)…"));
+        QTest::keyClick(menu, Qt::Key_S);
+        QDialog* d = nullptr;
+        QTRY_VERIFY((d = w->findChild<QDialog*>("密码箱口令")));
+        ok(d);
+        expectLast("口令不能为空！", MsgIcon::Warning, "密码箱口令");
+        type(d, "新口令", "新口令");
+        type(d, "再次输入", "新口令");
+        ok(d);
+        expectLast("密码箱口令已更改，1个密码已用新口令重新加密。", MsgIcon::Information, "密码箱口令");
+        QVERIFY(isSealedPasswordField(stored()));
+        QVERIFY(stored() != before);
+        QVERIFY(w->selectNode(VaultBook::Passwords, "网络账户", "邮箱"));
+        QCOMPARE(w->findChild<QLineEdit*>("密码框")->text(), QString("s3cret"));
+
+        // Removing it: asked first (No keeps it), then every password back in the older form.
+        ui().answerAsk(false);
+        w->findChild<QAction*>("取消密码箱口令")->trigger();
+        QVERIFY(hasVaultPassword(ctx().db));
+        ui().answerAsk(true);
+        w->findChild<QAction*>("取消密码箱口令")->trigger();
+        expectLast("密码箱口令已取消。", MsgIcon::Information, "密码箱口令");
+        QVERIFY(!hasVaultPassword(ctx().db));
+        QVERIFY(!w->hasKey());
+        QCOMPARE(stored(), encipherPasswordField("s3cret"));
+        QVERIFY(!w->findChild<QAction*>("取消密码箱口令")->isEnabled());
+        QCOMPARE(w->findChild<QAction*>("设置密码箱口令")->text(), QString("设置密码箱口令(&S)…"));
     }
 
     void commandFiveOpensBehindTheLoginGate() {

@@ -6,7 +6,8 @@
                            link or picture points at nothing (also #anchors within the manual)
 
 A page is added by writing docs/manual/NAME.html (copy the frame of an existing page), listing it
-in PAGES and running `tools/manual.py nav`. Pictures come from docs/screenshots, which is installed
+in PAGES and running `tools/manual.py nav`. Pages written for windows that are not in the program
+yet wait in docs/manual-pending/ (not installed) until their module and its screenshots arrive. Pictures come from docs/screenshots, which is installed
 beside the manual (../screenshots/NAME.png in both places).
 """
 import html.parser
@@ -24,6 +25,10 @@ PAGES = [
     ("notes.html", "每日记事"),
     ("anniversaries.html", "纪念日"),
     ("query.html", "吉日与记事查询"),
+    # One page per window family of the daily commands, in the panel's order.
+    ("contacts.html", "通讯簿"),
+    ("schedule.html", "日程安排与闹钟"),
+    ("network.html", "天气、校时与升级"),
     ("settings.html", "设置"),
     ("data.html", "数据备份与还原"),
     ("desktop.html", "快捷方式、帮助与关于"),

@@ -465,7 +465,13 @@ choose_in_settings() {
 # settings_shot NAME: the window with the message its last button showed, then closes the box.
 settings_shot() {
     park_pointer
-    save_window 设置 "$1"
+    sleep 1
+    # The screen where the window and jwm's frame (28-px title, 2-px edges) are, with the message
+    # box on top: a shot of the window alone leaves the box black.
+    set -- "$1" $(xwininfo -frame -id "$(window_id 设置)" |
+        awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+             /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x - 2, y - 28, w + 4, h + 30}')
+    save "$@"
     xdotool key Return
     stop_program
 }

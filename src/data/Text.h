@@ -1,5 +1,6 @@
 #pragma once
-// Small text helpers the modules' rules share: trimming as the design trims, blank tests, ASCII case.
+// Small text helpers the modules' rules share: trimming as the design trims, blank tests, ASCII case,
+// HTML escaping.
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +27,31 @@ inline bool isBlank(std::string_view text, std::string_view blanks = " ") {
 inline std::string lowerAscii(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+/// `text` safe inside HTML text and quoted attribute values (&, <, > and ").
+inline std::string escapeHtml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
     return out;
 }
 

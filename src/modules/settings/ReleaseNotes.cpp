@@ -1,6 +1,7 @@
 #include "modules/settings/ReleaseNotes.h"
 
 #include "calendar/tables/EraTables.h"
+#include "data/Text.h"
 
 #include <array>
 #include <sstream>
@@ -37,25 +38,7 @@ std::string trailerDate(std::string_view line) {
     return {};
 }
 
-std::string escapeHtml(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
+using rules::escapeHtml;
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -87,10 +88,12 @@ class VaultWindowTest : public QObject {
         edit->setFocus();
         typeText(edit, text);
     }
-    // The caption editor once it has the focus; a new one when `previous` was closed.
-    static QLineEdit* captionEditor(QLineEdit* previous = nullptr) {
-        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        return line && line != previous && line->isVisible() && line->objectName().isEmpty() ? line : nullptr;
+    // The tree's caption editor while it is shown; a new one when `previous` was closed.
+    static QLineEdit* captionEditor(VaultWindow& w, QLineEdit* previous = nullptr) {
+        for (auto* line : tree(w)->viewport()->findChildren<QLineEdit*>())
+            if (line != previous && line->isVisible())
+                return line;
+        return nullptr;
     }
     static void ok(QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>("确定"), Qt::LeftButton); }
     static QString label(VaultWindow& w, const char* name) {
@@ -294,8 +297,9 @@ private slots:
         QCOMPARE(t->renaming(), bank);
         QLineEdit* editor = nullptr;
         for (const char* refused : {"  ", "全部记录"}) {
-            QTRY_VERIFY((editor = captionEditor(editor)));
+            QTRY_VERIFY((editor = captionEditor(*w, editor)));
             editor->selectAll();
+            ui().clear();
             typeText(editor, refused);
             QTest::keyClick(editor, Qt::Key_Return);
             QTRY_VERIFY(ui().last());
@@ -303,7 +307,7 @@ private slots:
                        MsgIcon::Warning);
             QCOMPARE(bank->text(0), QString("银行账户"));
         }
-        QTRY_VERIFY((editor = captionEditor(editor)));
+        QTRY_VERIFY((editor = captionEditor(*w, editor)));
         editor->selectAll();
         typeText(editor, " 储蓄卡 ");
         QTest::keyClick(editor, Qt::Key_Return);

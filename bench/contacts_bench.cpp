@@ -1,14 +1,27 @@
 // Timings of the address book with 10 000 contacts, a tenth of them with a photo of about
-// 30 KB: listing every contact (selecting the root), searching a name, reading one contact,
+// 30 KB (a JPEG): listing every contact (selecting the root), searching a name, reading one contact,
 // and the exchange files (vCard 3.0 export and import of all 10 000 cards, text and workbook
-// export and import). Median of several runs, in milliseconds; the goals are under 200 ms
-// for the book's views and under 5 s for importing 10 000 vCards.
+// export and import); then the window 通讯簿 itself (offscreen unless QT_QPA_PLATFORM says
+// otherwise): opening it, selecting the root, searching a name, choosing a contact with a
+// photo, each until its paints are done. Median of several runs, in milliseconds; the goals
+// are under 200 ms for the book's views and under 5 s for importing 10 000 vCards.
 // Run: build/bench/contacts_bench [runs]
 
 #include "data/DataFile.h"
+#include "host/AppContext.h"
+#include "modules/contacts/AddressBookWindow.h"
 #include "modules/contacts/ContactFiles.h"
 #include "modules/contacts/VCardContacts.h"
+#include "support/FakeUi.h"
 #include "support/TempDir.h"
+#include "ui/GroupTreeWidget.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +37,6 @@ using namespace bramblet::contacts;
 namespace {
 
 constexpr int kContacts = 10000;
-constexpr std::size_t kPhotoBytes = 30 * 1024;
 
 // The median wall time in ms; the median CPU time of the process goes to `cpuMs` (on a
 // machine shared by several builds the wall time says more about the others than about us).
@@ -51,6 +63,24 @@ double medianMs(int runs, const std::function<void()>& prepare, const std::funct
 const char* const kFamilies[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴"};
 const char* const kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳"};
 
+// A real JPEG of about 30 KB (a noisy picture compresses little), so that showing a
+// contact decodes and scales it as it would a camera's photo.
+Bytes samplePhoto() {
+    QImage image(300, 375, QImage::Format_RGB32);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.setPixel(x, y, qRgb(x + (state >> 28), y + (state >> 29), 128 + (state >> 27)));
+        }
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return Bytes(data.begin(), data.end());
+}
+
 // 10 000 contacts spread over the three default groups and two sub-groups.
 bool seed(AddressBook& book) {
     if (!book.seed())
@@ -65,8 +95,7 @@ bool seed(AddressBook& book) {
             return false;
         groups.push_back(sub.id);
     }
-    Bytes photo{0xFF, 0xD8, 0xFF, 0xE0};
-    photo.resize(kPhotoBytes, 0x5A);
+    const Bytes photo = samplePhoto();
     Transaction tx(book.database());
     for (int i = 0; i < kContacts; ++i) {
         Contact c;
@@ -96,9 +125,14 @@ void show(const char* label, double wallMs, const std::string& extra = {}) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     test::TempDir dir;
-    Database db;
+    test::FakeUi ui;
+    AppContext ctx(ui);
+    Database& db = ctx.db;
     const HomePaths paths = HomePaths::at(dir.file("home"));
     AddressBook book(db);
     if (!createDataFile(paths) || !openDataFile(db, paths.dataFile) || !seed(book)) {
@@ -107,7 +141,7 @@ int main(int argc, char* argv[]) {
     }
     const std::int64_t root = book.groupNodes()[0].row.id;
     std::printf("%d contacts, %d with a photo of %zu KB; data file %.1f MB\n", kContacts, kContacts / 10,
-                kPhotoBytes / 1024, std::filesystem::file_size(paths.dataFile) / 1048576.0);
+                samplePhoto().size() / 1024, std::filesystem::file_size(paths.dataFile) / 1048576.0);
 
     std::size_t rows = 0;
     show("list every contact (root)",
@@ -148,5 +182,37 @@ int main(int argc, char* argv[]) {
     show("workbook export of all", medianMs(runs, nullptr, [&] { exportWorkbook(book, root, xlsx); }));
     show("workbook import of all",
          medianMs(runs, prepareTarget, [&] { imported += importWorkbook(target, xlsx).imported; }));
+
+    // The window on the same book: each step until the paints it causes are done.
+    auto settle = [] { QApplication::processEvents(); };
+    contacts::AddressBookWindow* window = nullptr;
+    show("window: open (group listed)", medianMs(runs, [&] { delete window; window = nullptr; }, [&] {
+             window = new contacts::AddressBookWindow(ctx);
+             window->show();
+             settle();
+         }));
+    QTreeWidgetItem* rootNode = window->tree()->topLevelItem(0);
+    QTreeWidgetItem* groupNode = window->tree()->topLevelItem(1);
+    const double rootMs = medianMs(runs, [&] { window->tree()->setCurrentItem(groupNode); settle(); }, [&] {
+        window->tree()->setCurrentItem(rootNode);
+        settle();
+    });
+    show("window: select the root", rootMs, "  " + std::to_string(window->list()->topLevelItemCount()) + " rows");
+    auto* keyword = window->findChild<QLineEdit*>(QStringLiteral("搜索编辑框"));
+    keyword->setText(QStringLiteral("王芳11"));
+    const double searchWindowMs = medianMs(runs, nullptr, [&] {
+        window->search();
+        settle();
+    });
+    show("window: search a name", searchWindowMs, "  " + std::to_string(window->list()->topLevelItemCount()) + " rows");
+    keyword->setText(QStringLiteral("张伟0"));
+    window->search();
+    settle();
+    QTreeWidgetItem* hit = window->list()->topLevelItem(0);
+    show("window: choose a photo contact", medianMs(runs, [&] { window->list()->clearSelection(); settle(); }, [&] {
+             hit->setSelected(true);
+             settle();
+         }));
+    delete window;
     return rows > 0 && imported > 0 ? 0 : 1;
 }

@@ -24,7 +24,7 @@ calendar_today calendar_today_notes calendar_both_marks calendar_2000 calendar_1
 calendar_leap notes_browser notes_search notes_add notes_modify notes_quick anniversaries query_lucky
 query_notes query_compact net_weather net_time net_update schedules_lunar schedules_weekday
 reminder_startup reminder_tray_menu alarms_countdown
-contacts contacts_manage contacts_search
+contacts contacts_manage contacts_icons contacts_search
 settings settings_start settings_calendar settings_little_year settings_sexagenary settings_panel settings_announce
 settings_password about about_notes favourites vault memos"
 
@@ -710,12 +710,6 @@ shot_vault() { vault_shot vault-web-account 密码箱:网络账户:网易邮箱;
 # The memo book on a memo.
 shot_memos() { vault_shot vault-memo 备忘录:纪事:装修记录; }
 
-# --- Run ---------------------------------------------------------------------------------
-
-for shot in ${*:-$SHOTS}; do
-    "shot_$shot"
-done
-
 # The address book (command 3) on the sample home: 同事 with 张伟 chosen, his details and photo.
 open_contacts() {
     PROGRAM_ARGS="--test-command show-contacts:$1"
@@ -739,19 +733,26 @@ shot_contacts_manage() {
     stop_program
 }
 
+# 分组管理 → 更改图标 on 同学: the 23 group icons of 通讯簿管理.
+shot_contacts_icons() {
+    open_contacts 同学
+    xdotool key alt+z
+    sleep 0.4
+    xdotool key Down Down Return
+    sleep 0.6
+    save_window 更改图标 contacts-icons
+    stop_program
+}
+
 # A search of 邮箱 for "example.com": the label turns red, a hit's group becomes the bold one.
 shot_contacts_search() {
     open_contacts 同事
-    id=$(window_id 通讯簿)
-    xdotool windowactivate --sync "$id"
-    xdotool key ctrl+a
-    sleep 0.3
-    # The search box has the focus after the window opens (its first text box); the combo
-    # comes first in the row, so choose the field with the keyboard there.
-    xdotool key shift+Tab
+    # The field combo: 邮箱 is the 13th item (index 12), chosen with the keyboard.
+    click_in 通讯簿 250 92
+    xdotool key Escape
     sleep 0.3
     for _ in $(seq 12); do xdotool key Down; done
-    xdotool key Tab
+    click_in 通讯簿 500 92
     type_text example.com
     xdotool key Return
     sleep 0.6
@@ -759,3 +760,9 @@ shot_contacts_search() {
     save_window 通讯簿 contacts-search
     stop_program
 }
+
+# --- Run ---------------------------------------------------------------------------------
+
+for shot in ${*:-$SHOTS}; do
+    "shot_$shot"
+done

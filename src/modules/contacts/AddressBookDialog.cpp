@@ -131,7 +131,7 @@ void AddressBookDialog::buildIconList() {
         item->setData(Qt::UserRole, number);
         m_icons->addItem(item);
     }
-    m_icons->setMinimumSize(300, 180);
+    m_icons->setMinimumSize(316, 224); // all 23 icons without scrolling
     layout()->addWidget(m_icons);
     connect(m_icons, &QListWidget::itemDoubleClicked, this, &AddressBookDialog::confirm);
 }
@@ -167,6 +167,20 @@ void AddressBookDialog::confirm() {
     }
 }
 
+bool AddressBookDialog::done(const AddressBook::Outcome& outcome, QWidget* focus) {
+    Ui& ui = m_window.context().ui;
+    if (outcome.refusal) {
+        tell(ui, *outcome.refusal, this);
+        focus->setFocus();
+        return false;
+    }
+    if (outcome.failed) {
+        ui.warn(qs(kDatabaseWriteFailed), qs(kErrorTitle), this);
+        return false;
+    }
+    return true;
+}
+
 void AddressBookDialog::addGroup() {
     Ui& ui = m_window.context().ui;
     QTreeWidgetItem* chosen = m_window.tree()->currentItem();
@@ -176,15 +190,8 @@ void AddressBookDialog::addGroup() {
     QTreeWidgetItem* parent = m_mode == BookDialogMode::AddSubGroup ? chosen : chosen->parent();
     const GroupParent where = parent ? GroupParent::of(ui::GroupTreeWidget::idOf(parent)) : GroupParent::topLevel();
     const AddressBook::Outcome outcome = m_window.book().addGroup(where, m_groupName->text().toStdString());
-    if (outcome.refusal) {
-        tell(ui, *outcome.refusal, this);
-        m_groupName->setFocus();
+    if (!done(outcome, m_groupName))
         return;
-    }
-    if (outcome.failed) {
-        ui.warn(qs(kDatabaseWriteFailed), qs(kErrorTitle), this);
-        return;
-    }
     m_window.groupAdded(parent, outcome.id, QString::fromStdString(m_window.book().tree().row(outcome.id)->name));
     ui.info(qs(kAdded), {}, this);
     if (m_mode == BookDialogMode::AddSubGroup)
@@ -199,15 +206,8 @@ void AddressBookDialog::addContact() {
     if (!group)
         return;
     const AddressBook::Outcome outcome = m_window.book().addContact(ui::GroupTreeWidget::idOf(group), m_form->contact());
-    if (outcome.refusal) {
-        tell(ui, *outcome.refusal, this);
-        m_form->nameEdit()->setFocus();
+    if (!done(outcome, m_form->nameEdit()))
         return;
-    }
-    if (outcome.failed) {
-        ui.warn(qs(kDatabaseWriteFailed), qs(kErrorTitle), this);
-        return;
-    }
     m_window.contactAdded(outcome.id);
     ui.info(qs(kAdded), {}, this);
 }
@@ -220,15 +220,8 @@ void AddressBookDialog::modifyContact() {
     Contact edited = m_form->contact();
     edited.id = shown->id;
     const AddressBook::Outcome outcome = m_window.book().modifyContact(edited);
-    if (outcome.refusal) {
-        tell(ui, *outcome.refusal, this);
-        m_form->nameEdit()->setFocus();
+    if (!done(outcome, m_form->nameEdit()))
         return;
-    }
-    if (outcome.failed) {
-        ui.warn(qs(kDatabaseWriteFailed), qs(kErrorTitle), this);
-        return;
-    }
     m_window.contactModified(outcome.id);
     ui.info(qs(kModified), {}, this);
 }
@@ -240,15 +233,8 @@ void AddressBookDialog::changeIcon() {
     const std::optional<int> icon =
         chosen.isEmpty() ? std::nullopt : std::optional<int>(chosen.front()->data(Qt::UserRole).toInt());
     const AddressBook::Outcome outcome = m_window.book().setGroupIcon(ui::GroupTreeWidget::idOf(group), icon);
-    if (outcome.refusal) {
-        tell(ui, *outcome.refusal, this);
-        m_icons->setFocus();
+    if (!done(outcome, m_icons))
         return;
-    }
-    if (outcome.failed) {
-        ui.warn(qs(kDatabaseWriteFailed), qs(kErrorTitle), this);
-        return;
-    }
     m_window.tree()->setNodeIcon(group, *icon);
     ui.info(qs(kModified), {}, this);
     accept();
@@ -268,15 +254,8 @@ void AddressBookDialog::moveContacts() {
             return;
         outcome = m_window.book().moveContact(shown->id, targetId);
     }
-    if (outcome.refusal) {
-        tell(ui, *outcome.refusal, this);
-        m_targets->setFocus();
+    if (!done(outcome, m_targets))
         return;
-    }
-    if (outcome.failed) {
-        ui.warn(qs(kDatabaseWriteFailed), qs(kErrorTitle), this);
-        return;
-    }
     m_window.reloadGroup();
     ui.info(qs(kMoved), {}, this);
     accept();
@@ -287,12 +266,7 @@ void AddressBookDialog::choosePhoto() {
     const auto path = ui.openFile({QStringLiteral("请选择好友像片："), qs(kPictureFilter), {}, {}}, this);
     if (!path)
         return;
-    const auto bytes = readWholeFile(path->toStdString());
-    if (!bytes) {
-        ui.warn(QStringLiteral("读取文件失败！"), qs(kErrorTitle), this);
-        return;
-    }
-    const PhotoFit fit = fitPhoto(Bytes(bytes->begin(), bytes->end()), scalePhoto);
+    const PhotoFit fit = photoFromFile(path->toStdString());
     if (!fit.ok()) {
         ui.warn(QString::fromStdString(fit.refusal), qs(kErrorTitle), this);
         return;

@@ -4,6 +4,8 @@
 // icon (the 23 icons), or choose the group that receives contacts (a copy of the tree). "确定"
 // runs the mode's checks and statement through AddressBook and tells the window what changed.
 
+#include "modules/contacts/AddressBook.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -43,6 +45,8 @@ private:
     void buildContactForm();
     void buildIconList();
     void buildTargetTree();
+    /// Shows a refusal (focus on `focus`) or a failed write; true when the outcome is done.
+    bool done(const AddressBook::Outcome& outcome, QWidget* focus);
     void addGroup();
     void addContact();
     void modifyContact();

@@ -112,21 +112,27 @@ void AddressBookWindow::buildWindow() {
         m_list->setColumnWidth(i, kListColumnWidths[i]);
     m_list->viewport()->installEventFilter(this);
     ui::sortOnHeaderClicks(m_list, std::vector<bramblet::SortKind>(std::size(kListCaptions), bramblet::SortKind::Text));
-    column->addWidget(m_list, 1);
+    // The list and the details share the height; the list keeps most of what is left over.
+    auto* rows = new QSplitter(Qt::Vertical, right);
+    rows->setChildrenCollapsible(false);
+    rows->addWidget(m_list);
+    column->addWidget(rows, 1);
 
-    auto* tabs = new QTabWidget(right);
+    auto* tabs = new QTabWidget(rows);
     tabs->setObjectName(QStringLiteral("选择夹1"));
     m_details = new ContactForm(false, tabs);
     m_details->setObjectName(QStringLiteral("个人"));
     tabs->addTab(m_details, QStringLiteral("个人"));
-    column->addWidget(tabs);
+    rows->addWidget(tabs);
+    rows->setStretchFactor(0, 1);
+    rows->setSizes({180, 420});
 
     splitter->addWidget(m_tree);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({170, 640});
+    splitter->setSizes({170, 730});
     setCentralWidget(splitter);
-    resize(820, 600);
+    resize(900, 660);
 
     connect(searchButton, &QPushButton::clicked, this, &AddressBookWindow::search);
     connect(m_keyword, &QLineEdit::returnPressed, this, &AddressBookWindow::search);
@@ -414,11 +420,17 @@ bool AddressBookWindow::refused(const std::optional<BookRefusal>& refusal) {
     return true;
 }
 
+bool AddressBookWindow::agreed(const std::optional<BookRefusal>& refusal, const BookQuestion& question) {
+    return !refused(refusal) && m_ctx.ui.ask(qs(question.text), qs(question.title), MsgIcon::Warning, this);
+}
+
 void AddressBookWindow::writeFailed() {
     m_ctx.ui.warn(qs(kDatabaseWriteFailed), qs(kErrorTitle), this);
 }
 
-void AddressBookWindow::openDialog(BookDialogMode mode) {
+void AddressBookWindow::openDialog(std::optional<BookRefusal> (*check)(const BookState&), BookDialogMode mode) {
+    if (refused(check(state())))
+        return;
     // Modal for this window; the program's event loop keeps running (the panel's clock).
     auto* dialog = new AddressBookDialog(*this, mode);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -426,24 +438,19 @@ void AddressBookWindow::openDialog(BookDialogMode mode) {
 }
 
 void AddressBookWindow::addGroup() {
-    if (!refused(checkAddGroup(state())))
-        openDialog(BookDialogMode::AddGroup);
+    openDialog(checkAddGroup, BookDialogMode::AddGroup);
 }
 
 void AddressBookWindow::addSubGroup() {
-    if (!refused(checkAddSubGroup(state())))
-        openDialog(BookDialogMode::AddSubGroup);
+    openDialog(checkAddSubGroup, BookDialogMode::AddSubGroup);
 }
 
 void AddressBookWindow::changeIcon() {
-    if (!refused(checkChangeIcon(state())))
-        openDialog(BookDialogMode::ChangeIcon);
+    openDialog(checkChangeIcon, BookDialogMode::ChangeIcon);
 }
 
 void AddressBookWindow::deleteGroup() {
-    if (refused(checkDeleteGroup(state())))
-        return;
-    if (!m_ctx.ui.ask(qs(kAskDeleteGroup.text), qs(kAskDeleteGroup.title), MsgIcon::Warning, this))
+    if (!agreed(checkDeleteGroup(state()), kAskDeleteGroup))
         return;
     QTreeWidgetItem* node = chosenGroupNode();
     if (!m_book.deleteGroup(ui::GroupTreeWidget::idOf(node))) {
@@ -462,29 +469,23 @@ void AddressBookWindow::renameGroup() {
 }
 
 void AddressBookWindow::moveGroupContacts() {
-    if (!refused(checkMoveGroupContacts(state())))
-        openDialog(BookDialogMode::MoveGroupContacts);
+    openDialog(checkMoveGroupContacts, BookDialogMode::MoveGroupContacts);
 }
 
 void AddressBookWindow::addContact() {
-    if (!refused(checkAddContact(state())))
-        openDialog(BookDialogMode::AddContact);
+    openDialog(checkAddContact, BookDialogMode::AddContact);
 }
 
 void AddressBookWindow::modifyContact() {
-    if (!refused(checkModifyContact(state())))
-        openDialog(BookDialogMode::ModifyContact);
+    openDialog(checkModifyContact, BookDialogMode::ModifyContact);
 }
 
 void AddressBookWindow::moveContact() {
-    if (!refused(checkMoveContact(state())))
-        openDialog(BookDialogMode::MoveContact);
+    openDialog(checkMoveContact, BookDialogMode::MoveContact);
 }
 
 void AddressBookWindow::deleteContact() {
-    if (refused(checkDeleteContact(state())))
-        return;
-    if (!m_ctx.ui.ask(qs(kAskDeleteContact.text), qs(kAskDeleteContact.title), MsgIcon::Warning, this))
+    if (!agreed(checkDeleteContact(state()), kAskDeleteContact))
         return;
     QTreeWidgetItem* row = m_list->selectedItems().front();
     if (!m_book.deleteContact(row->data(0, kIdRole).toLongLong())) {
@@ -501,10 +502,7 @@ void AddressBookWindow::deleteContact() {
 }
 
 void AddressBookWindow::clearContacts() {
-    if (refused(checkClearContacts(state())))
-        return;
-    const BookQuestion question = m_searchView ? kAskClearSearch : kAskClearGroup;
-    if (!m_ctx.ui.ask(qs(question.text), qs(question.title), MsgIcon::Warning, this))
+    if (!agreed(checkClearContacts(state()), m_searchView ? kAskClearSearch : kAskClearGroup))
         return;
     bool ok = false;
     if (m_searchView) {
@@ -590,12 +588,7 @@ void AddressBookWindow::addPhoto() {
     const auto path = m_ctx.ui.openFile({QStringLiteral("请选择好友像片："), qs(kPictureFilter), {}, {}}, this);
     if (!path)
         return;
-    const auto bytes = readWholeFile(path->toStdString());
-    if (!bytes) {
-        m_ctx.ui.warn(QStringLiteral("读取文件失败！"), qs(kErrorTitle), this);
-        return;
-    }
-    const PhotoFit fit = fitPhoto(Bytes(bytes->begin(), bytes->end()), scalePhoto);
+    const PhotoFit fit = photoFromFile(path->toStdString());
     if (!fit.ok()) {
         m_ctx.ui.warn(qs(fit.refusal), qs(kErrorTitle), this);
         return;
@@ -614,7 +607,7 @@ void AddressBookWindow::addPhoto() {
 }
 
 void AddressBookWindow::deletePhoto() {
-    if (!m_ctx.ui.ask(qs(kAskDeletePhoto.text), qs(kAskDeletePhoto.title), MsgIcon::Warning, this))
+    if (!agreed(std::nullopt, kAskDeletePhoto))
         return;
     if (m_shown) {
         if (!m_book.setPhoto(m_shown->id, {})) {

@@ -115,8 +115,11 @@ private:
 
     /// Shows a refusal and moves the focus; true when there was one.
     bool refused(const std::optional<BookRefusal>& refusal);
+    /// Not refused, and the user answered Yes to `question`.
+    bool agreed(const std::optional<BookRefusal>& refusal, const BookQuestion& question);
     void writeFailed();
-    void openDialog(BookDialogMode mode);
+    /// Opens 通讯簿管理 in `mode` unless `check` refuses the command.
+    void openDialog(std::optional<BookRefusal> (*check)(const BookState&), BookDialogMode mode);
     QTreeWidgetItem* chosenGroupNode() const;
     std::optional<std::int64_t> exportScope();
     std::optional<QString> exportPath(const char* filter, const QString& suffix);

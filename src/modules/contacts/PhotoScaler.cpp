@@ -1,5 +1,7 @@
 #include "modules/contacts/PhotoScaler.h"
 
+#include "modules/contacts/ContactExchange.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -58,6 +60,13 @@ PhotoFit scalePhoto(const Bytes& bytes) {
     fit.bytes.assign(encoded.begin(), encoded.end());
     fit.scaled = true;
     return fit;
+}
+
+PhotoFit photoFromFile(const std::string& path) {
+    const auto bytes = readWholeFile(path);
+    if (!bytes)
+        return {{}, "读取文件失败！"};
+    return fitPhoto(Bytes(bytes->begin(), bytes->end()), scalePhoto);
 }
 
 } // namespace bramblet::contacts

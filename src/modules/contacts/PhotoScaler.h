@@ -13,4 +13,8 @@ inline constexpr const char* kPictureUnreadable = "这个图片文件已损坏�
 /// Scales a recognised picture down; refused with kPictureUnreadable when it does not decode.
 PhotoFit scalePhoto(const Bytes& bytes);
 
+/// A picture file chosen for 像片, checked and scaled down when large (refused with a message
+/// when it cannot be read, is no picture or cannot be made small enough).
+PhotoFit photoFromFile(const std::string& path);
+
 } // namespace bramblet::contacts

@@ -177,11 +177,16 @@ WeatherWindow::WeatherWindow(AppContext& ctx, const net::NetSettings& settings)
     connect(m_session, &net::WeatherSession::idle, this, &WeatherWindow::goWhenIdle);
     connect(m_regionFetch, &net::RegionFetch::regionsReady, this,
             [this](const QString& province, const QList<net::WeatherRegion>&) {
-                if (province == m_province->currentText())
-                    fillRegions(m_region->currentIndex());
+                if (province != m_province->currentText())
+                    return;
+                // The waiting text goes; whatever a look-up wrote since stays.
+                if (m_status->text() == u(net::kRegionsLoading))
+                    m_status->clear();
+                fillRegions(m_region->currentIndex());
             });
     connect(m_regionFetch, &net::RegionFetch::failed, this, [this](const QString& province) {
-        if (province == m_province->currentText())
+        // A list that came too late must not cover a forecast shown meanwhile.
+        if (province == m_province->currentText() && m_status->text() == u(net::kRegionsLoading))
             m_status->setText(u(net::kRegionsUnavailable));
     });
 

@@ -7,6 +7,7 @@
 #include "modules/net/NetModule.h"
 #include "modules/net/NetworkTime.h"
 #include "modules/net/NetworkTimeWindow.h"
+#include "modules/net/RegionFetch.h"
 #include "modules/net/UpdateWindow.h"
 #include "modules/net/WeatherCache.h"
 #include "modules/net/WeatherSession.h"
@@ -63,6 +64,9 @@ private slots:
         net::NetSettings s = net::NetSettings::defaults();
         s.weatherServiceHost = service.host();
         QPointer<WeatherWindow> w = new WeatherWindow(f.ctx, s);
+        // This service sends a forecast for every request, so 湖北's region list fails,
+        // before or after the forecast comes in.
+        QSignalSpy regionsFailed(w->findChild<net::RegionFetch*>(), &net::RegionFetch::failed);
         w->show();
         QCOMPARE(SettingsRecord::read(f.ctx.db)->raw("天气省"), std::string("13"));
         QCOMPARE(SettingsRecord::read(f.ctx.db)->raw("天气地区"), std::string("12"));
@@ -81,6 +85,8 @@ private slots:
         QVERIFY(child<QLabel>(w, "天气图片框4")->isVisible());
         QVERIFY2(child<QLabel>(w, "天气图片框6")->pixmap().isNull(), "a.gif: the blank icon");
         QVERIFY(child<QPushButton>(w, "查看天气按钮")->isEnabled());
+        QTRY_COMPARE(regionsFailed.count(), 1);
+        QCOMPARE(labelText(w, "状态文字"), u("湖北 鄂州 天气情况  更新时间：2009-12-07 10:00:00"));
         w->close();
         QTRY_VERIFY(!w);
 

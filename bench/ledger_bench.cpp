@@ -1,16 +1,25 @@
-// Timings of the ledger with 100 000 entries over 20 years: loading the root, a year and a
-// month (totals, list or summary, and the item summaries), a query by keyword, and importing
-// a 100 000-line text file. Median of several runs, in milliseconds; the goals are under
-// 200 ms for each load and query, under 5 s for the import.
+// Timings of the ledger with 100 000 entries over 20 years: importing a 100 000-line text file;
+// the rules loading the root, a year and a month; and the window 记 账 (offscreen): opening it,
+// selecting the root and a year, a query by keyword, and the pictures drawn again on a node
+// change. Median of several runs, in milliseconds; the goals are under 200 ms for opening,
+// each selection and the query, under 50 ms for the pictures, under 5 s for the import.
 // Run: build/bench/ledger_bench [runs]
 
+#include "BenchTiming.h"
+#include "data/Clock.h"
 #include "data/DataFile.h"
 #include "data/TextCodec.h"
 #include "data/exchange/Exchange.h"
+#include "host/AppContext.h"
+#include "modules/ledger/AccountingWindow.h"
 #include "modules/ledger/Ledger.h"
+#include "modules/ledger/LedgerCharts.h"
 #include "modules/ledger/LedgerExchange.h"
 #include "modules/ledger/LedgerQuery.h"
+#include "support/FakeUi.h"
 #include "support/TempDir.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -29,18 +38,18 @@ constexpr int kEntries = 100'000;
 constexpr int kFirstYear = 2005;
 constexpr int kYears = 20;
 
+/// The median of several runs (bench/BenchTiming.h); its processor time is kept for report().
+double g_lastCpuMs = 0;
+
 double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& measured) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        const auto start = std::chrono::steady_clock::now();
-        measured();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    const bench::Timing timing = bench::medianTiming(runs, prepare, measured);
+    g_lastCpuMs = timing.cpuMs;
+    return timing.wallMs;
+}
+
+/// "label  wall ms  (processor ms)".
+void report(const char* label, double wallMs) {
+    std::printf("%-52s %8.1f ms  (processor %6.1f ms)\n", label, wallMs, g_lastCpuMs);
 }
 
 /// The i-th of the sample entries: spread evenly over 20 years, items from the default lists,
@@ -76,9 +85,15 @@ void loadNode(Ledger& ledger, const LedgerNode& node) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     test::TempDir dir;
-    const HomePaths paths = HomePaths::at(dir.path());
+    test::FakeUi ui;
+    AppContext ctx(ui);
+    ctx.paths = HomePaths::at(dir.path());
+    const HomePaths& paths = ctx.paths;
+    Database& db = ctx.db;
     const std::string sample = dir.file("sample.txt");
     if (!writeSample(sample) || !createDataFile(paths)) {
         std::fprintf(stderr, "cannot prepare the sample\n");
@@ -86,11 +101,9 @@ int main(int argc, char** argv) {
     }
 
     // The import, each run into a new data file.
-    Database db;
     ImportResult imported;
-    const std::clock_t cpuStart = std::clock();
     const double importMs = medianMs(
-        std::min(runs, 3),
+        1,
         [&] {
             db.close();
             std::remove(paths.dataFile.c_str());
@@ -106,34 +119,72 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "import failed: %s\n", imported.message.c_str());
         return 1;
     }
-    std::printf("import of %d lines: %.0f ms (all runs with their set-up: %.0f ms of processor time)\n",
-                kEntries, importMs, 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+    report(("import of " + std::to_string(kEntries) + " lines (one run)").c_str(), importMs);
 
     Ledger ledger(db);
-    std::printf("prepare on opening: %.2f ms\n", medianMs(runs, {}, [&] { ledger.prepare(); }));
-    std::printf("tree years: %.2f ms\n", medianMs(runs, {}, [&] { ledger.years(); }));
-    std::printf("root (summary view): %.2f ms\n",
-                medianMs(runs, {}, [&] { loadNode(ledger, LedgerNode::root()); }));
-    std::printf("a year (summary view, %lld entries): %.2f ms\n",
-                static_cast<long long>(ledger.totals(LedgerNode::ofYear(2015)).count),
-                medianMs(runs, {}, [&] { loadNode(ledger, LedgerNode::ofYear(2015)); }));
-    std::printf("a month (listed, %lld entries): %.2f ms\n",
-                static_cast<long long>(ledger.totals(LedgerNode::ofMonth(2015, 6)).count),
-                medianMs(runs, {}, [&] { loadNode(ledger, LedgerNode::ofMonth(2015, 6)); }));
+    report("rules: prepare on opening", medianMs(runs, {}, [&] { ledger.prepare(); }));
+    report("rules: the tree's years", medianMs(runs, {}, [&] { ledger.years(); }));
+    report("rules: the root (100 000 entries, summary view)",
+           medianMs(runs, {}, [&] { loadNode(ledger, LedgerNode::root()); }));
+    report("rules: a year (5 000 entries, summary view)",
+           medianMs(runs, {}, [&] { loadNode(ledger, LedgerNode::ofYear(2015)); }));
+    report("rules: a month (listed)",
+           medianMs(runs, {}, [&] { loadNode(ledger, LedgerNode::ofMonth(2015, 6)); }));
     QueryConditions keyword;
     keyword.byKeyword = true;
     keyword.keyword = "稀有关键字";
-    std::size_t found = 0;
-    const double queryMs = medianMs(runs, {}, [&] { found = runQuery(ledger, keyword).entries.size(); });
-    std::printf("query by keyword (%zu found): %.2f ms\n", found, queryMs);
+    report("rules: query by keyword (200 found)", medianMs(runs, {}, [&] { runQuery(ledger, keyword); }));
     const std::string exported = dir.file("export.txt");
-    std::printf("text export of the root: %.0f ms\n", medianMs(std::min(runs, 3), {}, [&] {
-                    exportText(ledger.entries(LedgerNode::root()), exported);
-                }));
+    report("rules: text export of the root", medianMs(std::min(runs, 3), {}, [&] {
+               exportText(ledger.entries(LedgerNode::root()), exported);
+           }));
     const std::string book = dir.file("export.xlsx");
-    std::printf("workbook export of the root: %.0f ms\n", medianMs(std::min(runs, 3), {}, [&] {
-                    exportWorkbook(ledger.entries(LedgerNode::root()), book);
-                }));
+    report("rules: workbook export of the root", medianMs(std::min(runs, 3), {}, [&] {
+               exportWorkbook(ledger.entries(LedgerNode::root()), book);
+           }));
+
+    // The window, on 20 May 2024 (its newest year is 2024).
+    setClock(std::make_shared<FixedClock>(LocalDateTime{2024, 5, 20, 10, 0, 0, 1}));
+    std::unique_ptr<AccountingWindow> window;
+    report("window: open (tree, newest year selected)",
+           medianMs(
+               runs, [&] { window.reset(); },
+               [&] {
+                   window = std::make_unique<AccountingWindow>(ctx);
+                   window->setAttribute(Qt::WA_DeleteOnClose, false);
+                   window->show();
+                   QApplication::processEvents();
+               }));
+    auto select = [&](const LedgerNode& node) {
+        return medianMs(
+            runs,
+            [&] {
+                window->selectNode(LedgerNode::ofDay({2024, 5, 1}));
+            },
+            [&] {
+                window->selectNode(node);
+                QApplication::processEvents();
+            });
+    };
+    report("window: select the root", select(LedgerNode::root()));
+    report("window: select a year", select(LedgerNode::ofYear(2015)));
+    report("window: query by keyword", medianMs(runs, {}, [&] {
+               window->queryByKeyword(QStringLiteral("稀有关键字"));
+               QApplication::processEvents();
+           }));
+    LedgerCharts charts;
+    charts.resize(420, 520);
+    charts.show();
+    const NodeStatistics rootStatistics = ledger.statistics(LedgerNode::root());
+    const NodeStatistics yearStatistics = ledger.statistics(LedgerNode::ofYear(2015));
+    bool flip = false;
+    report("pictures drawn again on a node change", medianMs(std::max(runs, 9), {}, [&] {
+               flip = !flip;
+               charts.draw(flip ? rootStatistics : yearStatistics, false);
+               charts.grab(); // drawn, not only laid out
+           }));
+    window.reset();
+
     if (const char* keep = std::getenv("LEDGER_KEEP")) {
         db.close();
         std::rename(paths.dataFile.c_str(), keep);

@@ -1,13 +1,14 @@
 // bramblet-sample-home DIR [--left N --top N] [--style 0|1|2] [--password TEXT] [--reminders yes]: makes DIR a
-// Bramblet home whose data file holds notes, anniversaries and schedules around May 2024, for
+// Bramblet home whose data file holds notes, anniversaries, schedules and a household ledger
+// (January 2023 to May 2024) around May 2024, for
 // the screenshots of tools/screenshots.sh and for manual checks. The options set the panel's
 // place (其他5, 其他6), its display style and a login password. Run the program on it with
 // BRAMBLET_NOW=2024-05-20T10:20:30 to see them as "this month". --reminders adds schedules that
 // remind (a weekly meeting on Mondays with a start-up, a tray and a time reminder, a daily
 // reminder in the evening, 中秋 and a monthly one), entered through the schedule module's rules.
 //
-// Notes, anniversaries, contacts, favourites and the password box go in through the modules' own
-// rules, as the windows would put them.
+// Notes, anniversaries, contacts, ledger entries, favourites and the password box go in through
+// the modules' own rules, as the windows would put them.
 
 #include "calendar/CalendarDate.h"
 #include "data/DataFile.h"
@@ -17,6 +18,7 @@
 #include "modules/anniversaries/Anniversaries.h"
 #include "modules/contacts/AddressBook.h"
 #include "modules/favourites/Favourites.h"
+#include "modules/ledger/Ledger.h"
 #include "modules/notes/DailyNotes.h"
 #include "modules/schedule/Schedules.h"
 #include "modules/vault/PasswordBox.h"
@@ -102,6 +104,65 @@ bool addSchedules(Database& db) {
     return addSchedule(db, 1, 2024, 5, 1, may1, may1, "10:00 项目周会") &&
            addSchedule(db, 1, 2024, 5, 10, may10, may10, "14:30 牙医复诊") &&
            addSchedule(db, 6, 0, 0, 5, dayValueOf(2024, 1, 1), dayValueOf(2024, 12, 31), "19:00 健身房");
+}
+
+// A household's months: salary and rent on fixed days, food, transport and the rest spread over
+// the month with amounts from a fixed sequence, so every sample home is the same.
+bool addLedger(Database& db) {
+    ledger::Ledger rules(db);
+    if (!rules.prepare())
+        return false;
+    const struct {
+        int kind; // 0 收入, 1 支出
+        const char* item;
+        int day;
+        int base; // yuan
+        int spread;
+        const char* method;
+        const char* handler;
+        const char* remark;
+    } pattern[] = {
+        {0, "工资", 10, 8600, 0, "银行卡", "经手人1", "月工资"},
+        {1, "住房", 1, 2800, 0, "银行卡", "经手人1", "房租"},
+        {1, "食品", 3, 120, 90, "现金", "经手人2", "超市买菜"},
+        {1, "食品", 9, 95, 80, "现金", "经手人2", "菜市场"},
+        {1, "食品", 16, 160, 120, "银行卡", "经手人1", "周末聚餐"},
+        {1, "食品", 24, 110, 70, "现金", "经手人2", "超市买菜"},
+        {1, "交通", 5, 150, 60, "银行卡", "经手人1", "公交卡充值"},
+        {1, "水电气", 12, 210, 140, "银行卡", "经手人1", "水电燃气费"},
+        {1, "通讯费", 15, 128, 0, "银行卡", "经手人1", "手机和宽带"},
+        {1, "日用品", 18, 60, 90, "现金", "经手人2", "洗衣液、纸巾"},
+        {1, "休闲娱乐", 21, 80, 200, "银行卡", "经手人1", "电影和书"},
+        {1, "服装", 26, 0, 600, "银行卡", "经手人2", "换季衣服"},
+    };
+    unsigned seed = 20240520;
+    auto next = [&seed](int spread) {
+        seed = seed * 1103515245u + 12345u;
+        return spread == 0 ? 0 : static_cast<int>((seed >> 16) % static_cast<unsigned>(spread));
+    };
+    Transaction tx(db);
+    for (int month = 0; month < 17; ++month) {
+        const int year = 2023 + month / 12;
+        const int m = 1 + month % 12;
+        for (const auto& p : pattern) {
+            const int yuan = p.base + next(p.spread);
+            if (yuan == 0 || (year == 2024 && m == 5 && p.day > 20))
+                continue;
+            const std::string amount = std::to_string(yuan) + "." + std::to_string(next(10)) + "0";
+            const ledger::EntryInput entry{{year, m, p.day}, p.kind, p.item, amount, p.method, p.handler, "", p.remark};
+            ledger::Cents cents = 0;
+            if (ledger::checkEntry(entry, cents) || !rules.insert(entry, cents))
+                return false;
+        }
+    }
+    const ledger::EntryInput bonus{{2024, 2, 8}, 0, "奖金", "12000", "银行卡", "经手人1", "", "年终奖"};
+    const ledger::EntryInput gift{{2024, 2, 10}, 1, "礼品", "2000", "现金", "经手人1", "", "春节红包"};
+    for (const auto& entry : {bonus, gift}) {
+        ledger::Cents cents = 0;
+        if (ledger::checkEntry(entry, cents) || !rules.insert(entry, cents))
+            return false;
+    }
+    return tx.commit();
 }
 
 // A portrait of our own for the sample contacts: a head and shoulders on a soft background.
@@ -320,7 +381,7 @@ int main(int argc, char** argv) {
     calendar::CalendarMarkLists marks;
     const bool ok = (settings.empty() || SettingsRecord::write(db, settings)) && addNotes(db, marks) &&
                     addAnniversaries(db, marks) && addSchedules(db) && (!reminders || addReminders(db, marks)) &&
-                    addContacts(db) && addFavourites(db) && addVault(db);
+                    addContacts(db) && addLedger(db) && addFavourites(db) && addVault(db);
     if (!ok) {
         std::fprintf(stderr, "cannot write the sample rows\n");
         return 1;

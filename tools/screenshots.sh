@@ -25,6 +25,7 @@ calendar_leap notes_browser notes_search notes_add notes_modify notes_quick anni
 query_notes query_compact net_weather net_time net_update schedules_lunar schedules_weekday
 reminder_startup reminder_tray_menu alarms_countdown
 contacts contacts_manage contacts_icons contacts_search
+ledger_window ledger_details ledger_entry ledger_settings
 settings settings_start settings_calendar settings_little_year settings_sexagenary settings_panel settings_announce
 settings_password about about_notes favourites vault memos"
 
@@ -424,6 +425,57 @@ shot_query_compact() {
     save_window 记事查询 query-compact
     stop_program
 }
+
+# --- The household ledger ------------------------------------------------------------------
+
+# 记 账 from the panel's 记账 (the sample home's ledger runs from January 2023 to 20 May 2024).
+LEDGER_NOW=2024-05-20T10:20:30
+open_ledger() {
+    start_program "$LEDGER_NOW"
+    OPEN_GROUP=0
+    double_click_at 100 "$(row_y 1)"
+    place_window "记 账"
+}
+
+# The newest year opened on its own; 分类汇总 with 支出项目: the list, the pie and the bars.
+shot_ledger_window() {
+    open_ledger
+    click_in "记 账" 319 76
+    click_in "记 账" 379 108
+    park_pointer
+    save_window "记 账" ledger-window
+    stop_program
+}
+
+# May 2024 chosen in the tree: its entries in 收支明细, the totals in the status line.
+shot_ledger_details() {
+    open_ledger
+    click_in "记 账" 94 227
+    park_pointer
+    save_window "记 账" ledger-details
+    stop_program
+}
+
+# 修改 on the first entry of May: 记账数据管理 filled from it.
+shot_ledger_entry() {
+    open_ledger
+    click_in "记 账" 94 227
+    click_in "记 账" 300 115
+    click_in "记 账" 266 39
+    park_pointer
+    save_window 修改记账数据 ledger-entry
+    stop_program
+}
+
+# 设置 on the tool bar: 记账设置 with the income and expense items.
+shot_ledger_settings() {
+    open_ledger
+    click_in "记 账" 124 39
+    park_pointer
+    save_window 记账设置 ledger-settings
+    stop_program
+}
+
 
 # --- Settings and about ------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "modules/anniversaries/AnniversariesModule.h"
 #include "modules/contacts/ContactsModule.h"
 #include "modules/favourites/FavouritesModule.h"
+#include "modules/ledger/LedgerModule.h"
 #include "modules/net/NetModule.h"
 #include "modules/notes/NotesModule.h"
 #include "modules/perpetual/PerpetualModule.h"
@@ -22,6 +23,7 @@ void installModules(AppContext& ctx) {
     installSettings(ctx);
     installSchedule(ctx);
     installNet(ctx);
+    ledger::installLedger(ctx);
     installFavourites(ctx);
     installVault(ctx);
 }

@@ -21,6 +21,17 @@
 //   show-calendar:YEAR:MONTH:DAY[:notes]
 //                               opens the calendar window on that day (astronomical year)
 //                               and page, prints "CALENDAR-SHOWN" and keeps running.
+//   ledger-import-text | ledger-import-workbook
+//                               记 账's 从文本文件导入 / 从电子表格文件导入 of the file named by
+//                               BRAMBLET_TEST_PATH (.xls or .xlsx for the workbook).
+//   ledger-export-text[:YEAR[:MONTH[:DAY]]] | ledger-export-workbook[:YEAR[:MONTH[:DAY]]]
+//                               选定日期导出到文本文件 / 选定日期导出到电子表格 of that date
+//                               (全部日期 without one) into BRAMBLET_TEST_PATH; refused when
+//                               the date has no node.
+//   ledger-export-query:KEYWORD 统计结果导出到电子表格 after a query by 指定摘要关键字.
+//   show-ledger[:YEAR[:MONTH[:DAY]]][:summary|income|query|settings|entry]
+//                               opens 记 账 on that date and tab (or with 记账设置 or
+//                               记账数据管理 open) and keeps running (screenshots).
 //   export-ics:PATH[:YEARS]     writes the schedules and anniversaries as an iCalendar file
 //                               (lunar days for YEARS years, default 10) and prints
 //                               "EXPORT-OK" or "EXPORT-FAILED".

@@ -182,8 +182,13 @@ private slots:
         QTest::qWait(QApplication::doubleClickInterval() + 50); // not a double click with the last
         clickRow(5, Qt::LeftButton, 10, true);                  // a double click on the icon runs it once
         QCOMPARE(calendar, 2);
-        clickRow(1, Qt::LeftButton, 100, true); // 记账 has no module yet
-        QVERIFY(!list.item(1)->isSelected());
+        // A command whose module is not there yet neither runs nor takes the selection.
+        int idle = 0;
+        while (idle < list.count() && (list.item(idle)->flags() & Qt::ItemIsEnabled))
+            ++idle;
+        QVERIFY(idle < list.count());
+        clickRow(idle, Qt::LeftButton, 100, true);
+        QVERIFY(!list.item(idle)->isSelected());
 
         // Right button: selects the row and pops up the tray menu, 返回主界面 hidden.
         clickRow(0, Qt::RightButton);
@@ -192,7 +197,7 @@ private slots:
         QTRY_VERIFY(tray.isVisible());
         QVERIFY(!tray.findChild<QAction*>("返回主界面")->isVisible());
         QVERIFY(tray.findChild<QAction*>("命令1")->isEnabled());
-        QVERIFY(!tray.findChild<QAction*>("命令2")->isEnabled());
+        QVERIFY(!tray.findChild<QAction*>(QStringLiteral("命令%1").arg(idle + 1))->isEnabled());
         tray.hide();
         QCOMPARE(notes, 1);
     }

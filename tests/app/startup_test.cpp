@@ -400,7 +400,7 @@ private slots:
             if (action->objectName().startsWith(QStringLiteral("命令")))
                 QCOMPARE(action->isEnabled(), app->commands().has(action->objectName().mid(2).toInt()));
         }
-        for (const char* own : {"记事(&N)", "通讯簿(&K)", "日程安排(&D)", "万年历(&C)", "闹钟定时提醒(&M)", "网络校时(&T)",
+        for (const char* own : {"记事(&N)", "记帐(&L)", "通讯簿(&K)", "日程安排(&D)", "万年历(&C)", "闹钟定时提醒(&M)", "网络校时(&T)",
                                 "天气预报(&Y)", "设置(&S)", "升级(&J)", "关于(&A)", "帮助主题(&H)", "备份(&B)",
                                 "还原(&R)", "压缩数据库(&P)", "返回主界面", "退出(&Q)"})
             QVERIFY2(enabled.contains(QString::fromUtf8(own)), own);

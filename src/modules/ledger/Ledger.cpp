@@ -1,8 +1,10 @@
 #include "modules/ledger/Ledger.h"
 
 #include "calendar/CalendarDate.h"
+#include "data/TextCodec.h"
 #include "modules/ledger/LedgerTexts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -111,20 +113,20 @@ bool LedgerEntry::isIncome() const {
 
 std::optional<EntryRefusal> checkEntry(const EntryInput& input, Cents& cents) {
     if (input.kindIndex != 0 && input.kindIndex != 1)
-        return EntryRefusal{text::kChooseKind, EntryField::Kind, {}};
+        return EntryRefusal{text::kChooseKind, MsgIcon::Warning, "", EntryField::Kind};
     const ParsedAmount amount = parseAmount(input.amountText);
     if (!amount.cents) {
         switch (amount.error) {
         case AmountError::Empty:
-            return EntryRefusal{text::kAmountEmpty, EntryField::Amount, {}};
+            return EntryRefusal{text::kAmountEmpty, MsgIcon::Warning, "", EntryField::Amount};
         case AmountError::TooLarge:
-            return EntryRefusal{text::kAmountTooLarge, EntryField::Amount, {}};
+            return EntryRefusal{text::kAmountTooLarge, MsgIcon::Warning, "", EntryField::Amount};
         case AmountError::NotANumber:
-            return EntryRefusal{text::kAmountInvalid, EntryField::Amount, {}};
+            return EntryRefusal{text::kAmountInvalid, MsgIcon::Warning, "", EntryField::Amount};
         }
     }
     if (!isLedgerDate(input.date))
-        return EntryRefusal{text::kDateInvalid, EntryField::Date, {}};
+        return EntryRefusal{text::kDateInvalid, MsgIcon::Warning, "", EntryField::Date};
     cents = *amount.cents;
     return std::nullopt;
 }
@@ -407,11 +409,26 @@ bool Ledger::removeNode(const LedgerNode& node) {
 }
 
 std::vector<LedgerEntry> Ledger::entriesByIds(const std::vector<std::int64_t>& ids) {
+    // Read in batches (a query result can list every entry), then put back in the given order.
+    constexpr std::size_t kBatch = 500;
+    std::map<std::int64_t, LedgerEntry> found;
+    for (std::size_t start = 0; start < ids.size(); start += kBatch) {
+        const std::size_t end = std::min(ids.size(), start + kBatch);
+        Statement statement{std::string("select ") + kEntryColumns + " from 记账 where 类别='0' and ID in (?",
+                            std::vector<SqlParam>(ids.begin() + static_cast<std::ptrdiff_t>(start),
+                                                  ids.begin() + static_cast<std::ptrdiff_t>(end))};
+        for (std::size_t i = start + 1; i < end; ++i)
+            statement.sql += ",?";
+        statement.sql += ")";
+        for (LedgerEntry& entry : entriesOf(statement))
+            found.emplace(entry.id, std::move(entry));
+    }
     std::vector<LedgerEntry> out;
     out.reserve(ids.size());
     for (const std::int64_t id : ids) {
-        if (auto found = entry(id); found && !found->kind.empty())
-            out.push_back(std::move(*found));
+        const auto it = found.find(id);
+        if (it != found.end() && !it->second.kind.empty())
+            out.push_back(it->second);
     }
     return out;
 }
@@ -427,7 +444,7 @@ NodeStatistics Ledger::statistics(const LedgerNode& node) {
                              : node.level == LedgerNode::Level::Year ? "记账月"
                                                                      : "记账日";
     std::map<int, SummaryLine> dates;
-    std::map<std::string, SummaryLine, std::less<>> items; // by item as stored (as "group by 项目" orders)
+    std::map<std::string, SummaryLine, std::less<>> items; // by item as stored
     m_db.forEachRow(std::string("select ") + dateColumn + ",项目,金额,数字1 from 记账 where " + condition.sql,
                     condition.params, [&](const std::vector<Field>& row) {
                         const Cents income = centsOfStored(row[2].toDouble());
@@ -471,6 +488,11 @@ NodeStatistics Ledger::statistics(const LedgerNode& node) {
         line.caption = name.empty() ? text::kUnsetItem : name;
         stats.items.push_back(std::move(line));
     }
+    // In the order of the Chinese code page, as the stored design sorts names (pinyin order
+    // for the common characters).
+    std::stable_sort(stats.items.begin(), stats.items.end(), [](const SummaryLine& a, const SummaryLine& b) {
+        return gbkLess(a.caption, b.caption);
+    });
     return stats;
 }
 

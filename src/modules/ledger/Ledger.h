@@ -11,6 +11,7 @@
 // Statements keep the stored design's shapes with every value bound.
 
 #include "data/Database.h"
+#include "data/Refusal.h"
 #include "modules/ledger/Money.h"
 
 #include <array>
@@ -80,14 +81,6 @@ struct EntryInput {
 /// The fields a refused booking puts the focus on.
 enum class EntryField { Date, Kind, Amount };
 
-/// A refused input: the message, its title (empty for the program's name) and the field to
-/// focus. Warnings unless `information` is set.
-template <typename Field> struct Refusal {
-    std::string message;
-    Field field;
-    std::string title;
-    bool information = false;
-};
 using EntryRefusal = Refusal<EntryField>;
 
 /// The entry dialog's checks in their order: a kind chosen, an amount typed, the amount a

@@ -68,9 +68,9 @@ std::optional<NameRefusal> LedgerLists::checkNewName(ListKind list, std::string_
                                                      std::string& trimmedName) {
     trimmedName = std::string(trimBlanks(text));
     if (trimmedName.empty())
-        return NameRefusal{textsOf(list).emptyNew, NameField::Name, {}};
+        return NameRefusal{textsOf(list).emptyNew, MsgIcon::Warning, "", NameField::Name};
     if (contains(list, trimmedName))
-        return NameRefusal{textsOf(list).taken, NameField::Name, {}};
+        return NameRefusal{textsOf(list).taken, MsgIcon::Warning, "", NameField::Name};
     return std::nullopt;
 }
 
@@ -86,13 +86,13 @@ std::optional<NameRefusal> LedgerLists::checkRename(ListKind list, const ListNam
     trimmedName = std::string(trimBlanks(text));
     unchanged = false;
     if (trimmedName.empty())
-        return NameRefusal{textsOf(list).emptyRename, NameField::Name, {}};
+        return NameRefusal{textsOf(list).emptyRename, MsgIcon::Warning, "", NameField::Name};
     if (trimmedName == current.name) {
         unchanged = true;
         return std::nullopt;
     }
     if (contains(list, trimmedName))
-        return NameRefusal{textsOf(list).taken, NameField::Name, {}};
+        return NameRefusal{textsOf(list).taken, MsgIcon::Warning, "", NameField::Name};
     return std::nullopt;
 }
 
@@ -121,11 +121,11 @@ bool LedgerLists::remove(std::int64_t id) {
 
 std::optional<NameRefusal> LedgerLists::checkMove(int index, int count, MoveDirection direction) {
     if (index < 0 || index >= count)
-        return NameRefusal{text::kNothingToMove, NameField::Name, {}, true};
+        return NameRefusal{text::kNothingToMove, MsgIcon::Information, "", NameField::Name};
     if (direction == MoveDirection::Up && index == 0)
-        return NameRefusal{text::kAlreadyTop, NameField::Name, {}, true};
+        return NameRefusal{text::kAlreadyTop, MsgIcon::Information, "", NameField::Name};
     if (direction == MoveDirection::Down && index == count - 1)
-        return NameRefusal{text::kAlreadyBottom, NameField::Name, {}, true};
+        return NameRefusal{text::kAlreadyBottom, MsgIcon::Information, "", NameField::Name};
     return std::nullopt;
 }
 

@@ -32,7 +32,7 @@ std::vector<ItemChoice> itemChoices(Database& db) {
 
 std::optional<QueryRefusal> checkQuery(const QueryConditions& c) {
     auto refuse = [](const char* message, QueryField field) {
-        return QueryRefusal{message, field, {}, true};
+        return QueryRefusal{message, MsgIcon::Information, "", field};
     };
     if (c.byDate && !earlier(c.from, c.to))
         return refuse(text::kBadDateRange, QueryField::From);

@@ -29,13 +29,6 @@ std::string hundredthsText(std::int64_t hundredths) {
 
 } // namespace
 
-std::string_view trimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 ParsedAmount parseAmount(std::string_view text) {
     text = trimBlanks(text);
     if (text.empty())

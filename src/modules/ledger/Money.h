@@ -3,6 +3,8 @@
 // columns (12.5 is 12.5); every sum is taken over whole cents, so totals are exactly what
 // the listed entries add up to, however many there are.
 
+#include "data/Text.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +16,9 @@ using Cents = std::int64_t;
 
 /// A text without the blanks (spaces, tabs) around it, as amounts, names and keywords are
 /// taken.
-std::string_view trimBlanks(std::string_view text);
+inline std::string_view trimBlanks(std::string_view text) {
+    return rules::trimmed(text, " \t");
+}
 
 /// The largest amount an entry may hold: 12 whole digits keep every cent exact in a Double.
 inline constexpr Cents kMaxAmountCents = 99'999'999'999'999;

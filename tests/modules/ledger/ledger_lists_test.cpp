@@ -34,8 +34,8 @@ TEST(LedgerSettings, MovingExchangesNamesAndStopsAtTheEnds) {
     for (const auto& r : refusals) {
         const auto refusal = LedgerLists::checkMove(r.index, r.count, r.direction);
         ASSERT_TRUE(refusal) << r.message;
-        EXPECT_EQ(refusal->message, r.message);
-        EXPECT_TRUE(refusal->information);
+        EXPECT_EQ(std::string(refusal->text), r.message);
+        EXPECT_EQ(refusal->icon, MsgIcon::Information);
     }
 }
 
@@ -48,10 +48,10 @@ TEST(LedgerSettings, RenamingChecksItsOwnListOnly) {
 
     auto refusal = lists.checkRename(ListKind::ExpenseItems, food, "交通", name, unchanged);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->message, "该收支项目已经存在！");
+    EXPECT_EQ(std::string(refusal->text), "该收支项目已经存在！");
     refusal = lists.checkRename(ListKind::ExpenseItems, food, "   ", name, unchanged);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->message, "项目名称不能为空！");
+    EXPECT_EQ(std::string(refusal->text), "项目名称不能为空！");
     EXPECT_FALSE(lists.checkRename(ListKind::ExpenseItems, food, " 食品 ", name, unchanged));
     EXPECT_TRUE(unchanged);
 
@@ -65,11 +65,11 @@ TEST(LedgerSettings, RenamingChecksItsOwnListOnly) {
     const ListName cash = lists.names(ListKind::Methods).front();
     refusal = lists.checkRename(ListKind::Methods, cash, "银行卡", name, unchanged);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->message, "该收支方式已经存在！");
+    EXPECT_EQ(std::string(refusal->text), "该收支方式已经存在！");
     const ListName handler = lists.names(ListKind::Handlers).front();
     refusal = lists.checkRename(ListKind::Handlers, handler, "", name, unchanged);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->message, "经手人不能为空！");
+    EXPECT_EQ(std::string(refusal->text), "经手人不能为空！");
 }
 
 TEST(LedgerSettings, NewNamesAreTrimmedAndUniquePerList) {
@@ -93,7 +93,7 @@ TEST(LedgerSettings, NewNamesAreTrimmedAndUniquePerList) {
         const auto refusal = lists.checkNewName(c.list, c.text, name);
         if (c.message) {
             ASSERT_TRUE(refusal) << c.text;
-            EXPECT_EQ(refusal->message, c.message);
+            EXPECT_EQ(std::string(refusal->text), c.message);
         } else {
             ASSERT_FALSE(refusal) << c.text;
             const auto added = lists.add(c.list, name);

@@ -51,15 +51,15 @@ TEST(LedgerQuery, ChecksRunInOrderAndStopAtTheFirst) {
         step.change(c);
         const auto refusal = checkQuery(c);
         ASSERT_TRUE(refusal);
-        EXPECT_EQ(refusal->message, step.message);
-        EXPECT_EQ(refusal->field, step.field);
-        EXPECT_TRUE(refusal->information);
+        EXPECT_STREQ(refusal->text, step.message);
+        EXPECT_EQ(refusal->focus, step.field);
+        EXPECT_EQ(refusal->icon, MsgIcon::Information);
     }
     c.keyword = " 午饭 ";
     EXPECT_FALSE(checkQuery(c));
     const auto none = checkQuery(QueryConditions{});
     ASSERT_TRUE(none);
-    EXPECT_EQ(none->message, text::kChooseSomething);
+    EXPECT_STREQ(none->text, text::kChooseSomething);
 }
 
 TEST(LedgerQuery, EachBoxAddsItsConditionAndTheLeadingAndGoes) {

@@ -117,7 +117,7 @@ TEST(LedgerRecords, EntryChecksRunInOrderWithTheirMessages) {
         const auto refusal = checkEntry(c.input, cents);
         if (c.message) {
             ASSERT_TRUE(refusal) << c.input.amountText;
-            EXPECT_EQ(refusal->message, c.message) << c.input.amountText;
+            EXPECT_STREQ(refusal->text, c.message) << c.input.amountText;
         } else {
             EXPECT_FALSE(refusal) << c.input.amountText;
             EXPECT_EQ(cents, c.cents) << c.input.amountText;
@@ -268,10 +268,11 @@ TEST(LedgerSummary, ItemSummariesGiveSharesOfTheirKindsTotal) {
     file.book({2008, 3, 6}, 1, "20", "食品");
     const Summary income = file.ledger.statistics(LedgerNode::root()).summary(SummaryKind::IncomeItems);
     EXPECT_EQ(income.titles, (std::array<std::string, 4>{"   收入项目", "金 额", "所占比例", ""}));
-    EXPECT_EQ(
-        income.rows(),
-        (Rows{
-            {"奖金", "500", "62.5%", ""}, {"工资", "300", "37.5%", ""}, {}, {"总计", "800", "100.00%", ""}}));
+    // Items in the code page's (pinyin) order.
+    EXPECT_EQ(income.rows(), (Rows{{"工资", "300", "37.5%", ""},
+                                   {"奖金", "500", "62.5%", ""},
+                                   {},
+                                   {"总计", "800", "100.00%", ""}}));
 
     // Items left empty, in older files NULL as well, are one line "（未设置）".
     file.book({2008, 3, 7}, 1, "10", "");

@@ -6,8 +6,7 @@
                            link or picture points at nothing (also #anchors within the manual)
 
 A page is added by writing docs/manual/NAME.html (copy the frame of an existing page), listing it
-in PAGES and running `tools/manual.py nav`. Pages written for windows that are not in the program
-yet wait in docs/manual-pending/ (not installed) until their module and its screenshots arrive. Pictures come from docs/screenshots, which is installed
+in PAGES and running `tools/manual.py nav`. Pictures come from docs/screenshots, which is installed
 beside the manual (../screenshots/NAME.png in both places).
 """
 import html.parser
@@ -26,7 +25,10 @@ PAGES = [
     ("anniversaries.html", "纪念日"),
     ("query.html", "吉日与记事查询"),
     # One page per window family of the daily commands, in the panel's order.
+    ("ledger.html", "记账"),
     ("contacts.html", "通讯簿"),
+    ("favourites.html", "收藏夹"),
+    ("vault.html", "密码箱与备忘录"),
     ("schedule.html", "日程安排与闹钟"),
     ("network.html", "天气、校时与升级"),
     ("settings.html", "设置"),

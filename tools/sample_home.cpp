@@ -7,8 +7,8 @@
 // remind (a weekly meeting on Mondays with a start-up, a tray and a time reminder, a daily
 // reminder in the evening, 中秋 and a monthly one), entered through the schedule module's rules.
 //
-// Notes, anniversaries, contacts and ledger entries go in through the modules' own rules, as the
-// windows would put them.
+// Notes, anniversaries, contacts, ledger entries, favourites and the password box go in through
+// the modules' own rules, as the windows would put them.
 
 #include "calendar/CalendarDate.h"
 #include "data/DataFile.h"
@@ -17,9 +17,11 @@
 #include "data/Settings.h"
 #include "modules/anniversaries/Anniversaries.h"
 #include "modules/contacts/AddressBook.h"
+#include "modules/favourites/Favourites.h"
 #include "modules/ledger/Ledger.h"
 #include "modules/notes/DailyNotes.h"
 #include "modules/schedule/Schedules.h"
+#include "modules/vault/PasswordBox.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -286,6 +288,54 @@ bool addReminders(Database& db, calendar::CalendarMarkLists& marks) {
     return true;
 }
 
+// The favourites: a few addresses in the seeded groups, one with an icon of its own.
+bool addFavourites(Database& db) {
+    struct Row {
+        const char* group;
+        FavouriteInput input;
+        int icon;
+    };
+    const Row rows[] = {
+        {"综合", {"新华网", "http://www.xinhuanet.com/", "新闻"}, 1},
+        {"综合", {"人民网", "http://www.people.com.cn/", ""}, 1},
+        {"综合", {"中国天气网", "http://www.weather.com.cn/", "天气预报"}, 12},
+        {"下载", {"Qt 下载", "https://download.qt.io/", "开发工具"}, 1},
+        {"杂志", {"读者", "http://www.duzhe.com/", ""}, 1},
+    };
+    Favourites favourites(db);
+    if (!favourites.seed())
+        return false;
+    for (const Row& r : rows) {
+        const auto added = favourites.addAddress(favourites.groupNamed(r.group), r.input);
+        if (!added.done() || (r.icon != 1 && !favourites.setIcon(added.id, r.icon).done()))
+            return false;
+    }
+    return true;
+}
+
+// The password box and the memo book: records in the seeded groups (no vault password).
+bool addVault(Database& db) {
+    PasswordBox box(db);
+    if (!box.prepare())
+        return false;
+    const auto add = [&box](VaultBook book, const char* group, const VaultRecord& record) {
+        for (const TreeRow& g : box.groups(book))
+            if (g.name == group)
+                return box.addRecord(book, g.id, box.kindOf(book, g.id), record).done();
+        return false;
+    };
+    return add(VaultBook::Passwords, "网络账户",
+               {"网易邮箱", "zhang.wei", "Qing-2024!", "https://mail.163.com/", "zhang.wei@163.com",
+                "工作邮箱"}) &&
+           add(VaultBook::Passwords, "网络账户",
+               {"淘宝", "zhangwei88", "tb#5566", "https://www.taobao.com/", "", ""}) &&
+           add(VaultBook::Passwords, "银行账户",
+               {"工商银行", "张伟", "135790", "6222 0202 0000 1234", "", "工资卡"}) &&
+           add(VaultBook::Memos, "纪事",
+               {"装修记录", "", "", "", "", "2024年3月开工，5月底完工。\n水电：老李 138 0000 0000"}) &&
+           add(VaultBook::Memos, "纪事", {"读书清单", "", "", "", "", "《平凡的世界》\n《围城》"});
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: bramblet-sample-home DIR [--left N --top N] [--style 0|1|2] [--password TEXT] "
@@ -331,7 +381,7 @@ int main(int argc, char** argv) {
     calendar::CalendarMarkLists marks;
     const bool ok = (settings.empty() || SettingsRecord::write(db, settings)) && addNotes(db, marks) &&
                     addAnniversaries(db, marks) && addSchedules(db) && (!reminders || addReminders(db, marks)) &&
-                    addContacts(db) && addLedger(db);
+                    addContacts(db) && addLedger(db) && addFavourites(db) && addVault(db);
     if (!ok) {
         std::fprintf(stderr, "cannot write the sample rows\n");
         return 1;

@@ -27,7 +27,7 @@ reminder_startup reminder_tray_menu alarms_countdown
 contacts contacts_manage contacts_icons contacts_search
 ledger_window ledger_details ledger_entry ledger_settings
 settings settings_start settings_calendar settings_little_year settings_sexagenary settings_panel settings_announce
-settings_password about about_notes"
+settings_password about about_notes favourites vault memos"
 
 # Re-run inside a virtual display with its own window manager.
 if [ -z "${BRAMBLET_SHOTS_DISPLAY:-}" ]; then
@@ -732,6 +732,35 @@ shot_alarms_countdown() {
     save_window 闹钟定时 alarms-countdown
     stop_program
 }
+
+# The panel's 收藏夹 (the fourth row of 日常操作, a double click), the group 综合 opened and its
+# third address chosen.
+shot_favourites() {
+    start_program "$NOTES_NOW"
+    OPEN_GROUP=0
+    double_click_at 100 "$(row_y 3)"
+    place_window 收藏夹
+    xdotool key Right Down Down Down
+    sleep 0.5
+    park_pointer
+    save_window 收藏夹 favourites
+    stop_program
+}
+
+# vault_shot NAME BOOK:GROUP:TITLE: 密码箱与备忘录 on that record of the sample home.
+vault_shot() {
+    PROGRAM_ARGS="--test-command show-vault:$2"
+    start_program "$NOTES_NOW"
+    PROGRAM_ARGS=""
+    place_window 密码箱与备忘录
+    park_pointer
+    save_window 密码箱与备忘录 "$1"
+    stop_program
+}
+# A web-account record, its password masked.
+shot_vault() { vault_shot vault-web-account 密码箱:网络账户:网易邮箱; }
+# The memo book on a memo.
+shot_memos() { vault_shot vault-memo 备忘录:纪事:装修记录; }
 
 # The address book (command 3) on the sample home: 同事 with 张伟 chosen, his details and photo.
 open_contacts() {

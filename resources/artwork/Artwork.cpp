@@ -1,5 +1,6 @@
 #include "artwork/Artwork.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -72,6 +73,11 @@ QPixmap pixmap(const QString& svgPath, QSize size, qreal devicePixelRatio) {
 }
 
 QIcon icon(const QString& svgPath) {
+    // Rendered once per picture: a tree of ten thousand nodes asks for the same few icons
+    // over and over (icons are shared values, so handing out copies costs nothing).
+    static QHash<QString, QIcon> rendered;
+    if (const auto found = rendered.constFind(svgPath); found != rendered.constEnd())
+        return *found;
     QIcon result;
     for (int size : kIconSizes) {
         const QPixmap picture = pixmap(svgPath, QSize(size, size));
@@ -79,6 +85,7 @@ QIcon icon(const QString& svgPath) {
             return {};
         result.addPixmap(picture);
     }
+    rendered.insert(svgPath, result);
     return result;
 }
 

@@ -2,12 +2,14 @@
 
 #include "modules/anniversaries/AnniversariesModule.h"
 #include "modules/contacts/ContactsModule.h"
+#include "modules/favourites/FavouritesModule.h"
 #include "modules/ledger/LedgerModule.h"
 #include "modules/net/NetModule.h"
 #include "modules/notes/NotesModule.h"
 #include "modules/perpetual/PerpetualModule.h"
 #include "modules/schedule/ScheduleModule.h"
 #include "modules/settings/SettingsModule.h"
+#include "modules/vault/VaultModule.h"
 
 namespace bramblet {
 
@@ -22,6 +24,8 @@ void installModules(AppContext& ctx) {
     installSchedule(ctx);
     installNet(ctx);
     ledger::installLedger(ctx);
+    installFavourites(ctx);
+    installVault(ctx);
 }
 
 } // namespace bramblet

@@ -56,13 +56,13 @@ std::optional<QString> HeadlessUi::input(const QString& prompt, const QString& t
     return fromEnvironment("BRAMBLET_TEST_INPUT");
 }
 
-std::optional<QString> HeadlessUi::openFile(const FileDialogRequest& spec, QWidget*) {
-    traceCall("openFile", spec.title, spec.initialFolder);
+std::optional<QString> HeadlessUi::openFile(const FileDialogRequest& request, QWidget*) {
+    traceCall("openFile", request.title, request.initialFolder);
     return fromEnvironment("BRAMBLET_TEST_PATH");
 }
 
-std::optional<QString> HeadlessUi::saveFile(const FileDialogRequest& spec, QWidget*) {
-    traceCall("saveFile", spec.title, spec.defaultName);
+std::optional<QString> HeadlessUi::saveFile(const FileDialogRequest& request, QWidget*) {
+    traceCall("saveFile", request.title, request.defaultName);
     return fromEnvironment("BRAMBLET_TEST_PATH");
 }
 

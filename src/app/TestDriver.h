@@ -51,6 +51,20 @@
 //   show-contacts[:GROUP[:SUBGROUP][:NAME]]
 //                               opens 通讯簿 on that group and contact, prints "CONTACTS-SHOWN"
 //                               and keeps running.
+//   favourites-import-text | favourites-import-workbook | favourites-export-bookmarks
+//   favourites-import-favorites:GROUP | favourites-import-folder:GROUP
+//   favourites-export-{favorites,folder,text,workbook}-group:GROUP
+//   favourites-export-{favorites,folder,text,workbook}-address:GROUP:NAME
+//                               the commands of 收藏夹 → 导入导出 on that node; file and folder
+//                               dialogs answer BRAMBLET_TEST_PATH, questions BRAMBLET_TEST_ASK.
+//   favourites-import-bookmarks[:FILE]
+//                               imports a places.sqlite, Bookmarks or bookmark HTML file
+//                               (FILE, else BRAMBLET_TEST_PATH).
+//   show-favourites[:GROUP[:NAME]]
+//                               opens 收藏夹 on that node and keeps running.
+//   show-vault[:BOOK[:GROUP[:TITLE]]]
+//                               opens 密码箱与备忘录 (asking for the vault password when one is
+//                               set) on that node, BOOK 密码箱 or 备忘录, and keeps running.
 //   BRAMBLET_TEST_IO_DELAY_US   slows every data-file write, in the test build bramblet-slow-io
 //                               only (tests/support/IoFaults.h).
 
@@ -70,8 +84,8 @@ public:
                 QWidget* owner = nullptr) override;
     std::optional<QString> input(const QString& prompt, const QString& title, bool masked,
                                  const QString& initial = {}, QWidget* owner = nullptr) override;
-    std::optional<QString> openFile(const FileDialogRequest& spec, QWidget* owner = nullptr) override;
-    std::optional<QString> saveFile(const FileDialogRequest& spec, QWidget* owner = nullptr) override;
+    std::optional<QString> openFile(const FileDialogRequest& request, QWidget* owner = nullptr) override;
+    std::optional<QString> saveFile(const FileDialogRequest& request, QWidget* owner = nullptr) override;
     std::optional<QString> chooseFolder(const QString& prompt, const QString& initialFolder = {},
                                         QWidget* owner = nullptr) override;
 };

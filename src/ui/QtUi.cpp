@@ -56,12 +56,12 @@ void makeRoomForTitle(QMessageBox& box) {
                       0, 1, grid->columnCount());
 }
 
-QString startPath(const FileDialogRequest& spec) {
-    if (spec.defaultName.isEmpty())
-        return spec.initialFolder;
-    if (spec.initialFolder.isEmpty())
-        return spec.defaultName;
-    return QDir(spec.initialFolder).filePath(spec.defaultName);
+QString startPath(const FileDialogRequest& request) {
+    if (request.defaultName.isEmpty())
+        return request.initialFolder;
+    if (request.initialFolder.isEmpty())
+        return request.defaultName;
+    return QDir(request.initialFolder).filePath(request.defaultName);
 }
 
 std::optional<QString> chosen(const QString& path) {
@@ -172,13 +172,13 @@ std::optional<QString> QtUi::input(const QString& prompt, const QString& title, 
     return text;
 }
 
-std::optional<QString> QtUi::openFile(const FileDialogRequest& spec, QWidget* owner) {
-    return runFileDialog(owner, spec.title, startPath(spec), qtFilterFromStored(spec.filter),
+std::optional<QString> QtUi::openFile(const FileDialogRequest& request, QWidget* owner) {
+    return runFileDialog(owner, request.title, startPath(request), qtFilterFromStored(request.filter),
                          FileChoice::ExistingFile);
 }
 
-std::optional<QString> QtUi::saveFile(const FileDialogRequest& spec, QWidget* owner) {
-    return runFileDialog(owner, spec.title, startPath(spec), qtFilterFromStored(spec.filter),
+std::optional<QString> QtUi::saveFile(const FileDialogRequest& request, QWidget* owner) {
+    return runFileDialog(owner, request.title, startPath(request), qtFilterFromStored(request.filter),
                          FileChoice::NewFile);
 }
 

@@ -14,8 +14,8 @@ public:
                 QWidget* owner = nullptr) override;
     std::optional<QString> input(const QString& prompt, const QString& title, bool masked,
                                  const QString& initial = {}, QWidget* owner = nullptr) override;
-    std::optional<QString> openFile(const FileDialogRequest& spec, QWidget* owner = nullptr) override;
-    std::optional<QString> saveFile(const FileDialogRequest& spec, QWidget* owner = nullptr) override;
+    std::optional<QString> openFile(const FileDialogRequest& request, QWidget* owner = nullptr) override;
+    std::optional<QString> saveFile(const FileDialogRequest& request, QWidget* owner = nullptr) override;
     std::optional<QString> chooseFolder(const QString& prompt, const QString& initialFolder = {},
                                         QWidget* owner = nullptr) override;
 };

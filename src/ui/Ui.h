@@ -37,8 +37,8 @@ public:
     /// A one-line input box; empty optional when cancelled.
     virtual std::optional<QString> input(const QString& prompt, const QString& title, bool masked,
                                          const QString& initial = {}, QWidget* owner = nullptr) = 0;
-    virtual std::optional<QString> openFile(const FileDialogRequest& spec, QWidget* owner = nullptr) = 0;
-    virtual std::optional<QString> saveFile(const FileDialogRequest& spec, QWidget* owner = nullptr) = 0;
+    virtual std::optional<QString> openFile(const FileDialogRequest& request, QWidget* owner = nullptr) = 0;
+    virtual std::optional<QString> saveFile(const FileDialogRequest& request, QWidget* owner = nullptr) = 0;
     virtual std::optional<QString> chooseFolder(const QString& prompt, const QString& initialFolder = {},
                                                 QWidget* owner = nullptr) = 0;
 

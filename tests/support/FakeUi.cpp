@@ -33,10 +33,10 @@ std::optional<QString> FakeUi::input(const QString& prompt, const QString& title
     return answer;
 }
 
-std::optional<QString> FakeUi::takePath(const QString& kind, const FileDialogRequest& spec) {
-    m_calls.push_back({kind, spec.title, spec.title, MsgIcon::None, false, spec});
+std::optional<QString> FakeUi::takePath(const QString& kind, const FileDialogRequest& request) {
+    m_calls.push_back({kind, request.title, request.title, MsgIcon::None, false, request});
     if (m_paths.empty()) {
-        m_unscripted << kind + QStringLiteral(": ") + spec.title;
+        m_unscripted << kind + QStringLiteral(": ") + request.title;
         return std::nullopt;
     }
     auto answer = m_paths.front();
@@ -44,12 +44,12 @@ std::optional<QString> FakeUi::takePath(const QString& kind, const FileDialogReq
     return answer;
 }
 
-std::optional<QString> FakeUi::openFile(const FileDialogRequest& spec, QWidget*) {
-    return takePath(QStringLiteral("openFile"), spec);
+std::optional<QString> FakeUi::openFile(const FileDialogRequest& request, QWidget*) {
+    return takePath(QStringLiteral("openFile"), request);
 }
 
-std::optional<QString> FakeUi::saveFile(const FileDialogRequest& spec, QWidget*) {
-    return takePath(QStringLiteral("saveFile"), spec);
+std::optional<QString> FakeUi::saveFile(const FileDialogRequest& request, QWidget*) {
+    return takePath(QStringLiteral("saveFile"), request);
 }
 
 std::optional<QString> FakeUi::chooseFolder(const QString& prompt, const QString& initialFolder, QWidget*) {

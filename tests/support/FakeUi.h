@@ -30,8 +30,8 @@ public:
                 QWidget* owner = nullptr) override;
     std::optional<QString> input(const QString& prompt, const QString& title, bool masked,
                                  const QString& initial = {}, QWidget* owner = nullptr) override;
-    std::optional<QString> openFile(const FileDialogRequest& spec, QWidget* owner = nullptr) override;
-    std::optional<QString> saveFile(const FileDialogRequest& spec, QWidget* owner = nullptr) override;
+    std::optional<QString> openFile(const FileDialogRequest& request, QWidget* owner = nullptr) override;
+    std::optional<QString> saveFile(const FileDialogRequest& request, QWidget* owner = nullptr) override;
     std::optional<QString> chooseFolder(const QString& prompt, const QString& initialFolder = {},
                                         QWidget* owner = nullptr) override;
 
@@ -52,7 +52,7 @@ public:
     void clear();
 
 private:
-    std::optional<QString> takePath(const QString& kind, const FileDialogRequest& spec);
+    std::optional<QString> takePath(const QString& kind, const FileDialogRequest& request);
 
     std::vector<UiCall> m_calls;
     std::deque<bool> m_asks;

@@ -155,9 +155,9 @@ private slots:
             return true;
         });
         QtUi ui;
-        const FileDialogRequest spec{
+        const FileDialogRequest request{
             QStringLiteral("还原数据："), QStringLiteral("万年历数据备份文件(*.bbk)|*.bbk|"), dir.path(), {}};
-        QVERIFY(!ui.openFile(spec));
+        QVERIFY(!ui.openFile(request));
         QCOMPARE(folderType, QStringLiteral("文件夹"));
         QCOMPARE(fileDate, QStringLiteral("2024/05/20 10:20"));
     }

@@ -1,8 +1,8 @@
 #include "modules/favourites/BrowserBookmarks.h"
 
 #include "data/Database.h"
-#include "data/TextCodec.h"
 #include "data/Text.h"
+#include "data/TextCodec.h"
 #include "modules/favourites/BrowserDatabaseCopy.h"
 
 #include <QByteArray>
@@ -461,6 +461,47 @@ BookmarkReadResult readNetscapeBookmarks(const std::string& htmlFile) {
     }
     result.status = BookmarkReadStatus::Ok;
     return result;
+}
+
+BookmarkReadResult readBookmarkFile(const std::string& file, const std::string& tempDir) {
+    if (auto problem = checkFile(file))
+        return *problem;
+    std::ifstream in(file, std::ios::binary);
+    char head[64] = {};
+    in.read(head, sizeof head);
+    const std::string start(head, static_cast<std::size_t>(in.gcount()));
+    if (start.starts_with(std::string_view("SQLite format 3\0", 16)))
+        return readFirefoxBookmarks(file, tempDir);
+    const std::size_t first = start.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (first != std::string::npos && start[first] == '{')
+        return readChromiumBookmarks(file);
+    return readNetscapeBookmarks(file);
+}
+
+std::string bookmarkStatusText(const BookmarkReadResult& result) {
+    const std::string detail = result.detail.empty() ? std::string() : "（" + result.detail + "）";
+    switch (result.status) {
+    case BookmarkReadStatus::Ok:
+        return {};
+    case BookmarkReadStatus::Missing:
+        return "找不到该书签文件！";
+    case BookmarkReadStatus::Unreadable:
+        return "无法读取该书签文件！" + detail;
+    case BookmarkReadStatus::Corrupt:
+        return "该书签文件已损坏，无法读取！";
+    case BookmarkReadStatus::Locked:
+        return "该书签文件被浏览器锁定，请关闭浏览器后再试！";
+    case BookmarkReadStatus::UnknownSchema:
+        return "无法识别该书签文件的格式" +
+               (result.schemaVersion ? "（版本 " + std::to_string(result.schemaVersion) + "）"
+                                     : std::string()) +
+               "！";
+    case BookmarkReadStatus::InvalidJson:
+        return "该书签文件不是有效的 JSON 文件" + detail + "！";
+    case BookmarkReadStatus::TooLarge:
+        return "该书签文件太大，无法导入！";
+    }
+    return {};
 }
 
 std::string netscapeBookmarkHtml(const std::vector<BookmarkGroup>& groups) {

@@ -51,6 +51,13 @@ BookmarkReadResult readChromiumBookmarks(const std::string& bookmarksFile);
 /// Reads a Netscape bookmark file (UTF-8, or GBK without a charset).
 BookmarkReadResult readNetscapeBookmarks(const std::string& htmlFile);
 
+/// Reads a bookmark file of any of the three kinds, told apart by its content: an SQLite
+/// database (places.sqlite), a JSON object (Bookmarks) or a Netscape bookmark file.
+BookmarkReadResult readBookmarkFile(const std::string& file, const std::string& tempDir);
+
+/// A Chinese sentence for a status that is not Ok, ready for a message box.
+std::string bookmarkStatusText(const BookmarkReadResult& result);
+
 /// One group of the favourites for the Netscape bookmark file.
 struct BookmarkGroup {
     std::string name;

@@ -1,7 +1,7 @@
 #include "modules/favourites/Favourites.h"
 
-#include "data/TextCodec.h"
 #include "data/Text.h"
+#include "data/TextCodec.h"
 
 namespace bramblet {
 namespace {
@@ -134,6 +134,15 @@ std::vector<FavouriteGroup> Favourites::groups() {
 std::vector<Favourite> Favourites::addresses(std::int64_t groupId) {
     RecordSet rs =
         m_db.query("select * from 收藏夹 where 路径=? and 类别='1' order by ID", {std::to_string(groupId)});
+    std::vector<Favourite> out;
+    out.reserve(rs.rowCount());
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())
+        out.push_back(favouriteOf(rs));
+    return out;
+}
+
+std::vector<Favourite> Favourites::allAddresses() {
+    RecordSet rs = m_db.query("select * from 收藏夹 where 类别='1' order by ID");
     std::vector<Favourite> out;
     out.reserve(rs.rowCount());
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())

@@ -114,6 +114,8 @@ public:
     std::vector<FavouriteGroup> groups();
     /// The addresses of a group in display order.
     std::vector<Favourite> addresses(std::int64_t groupId);
+    /// Every address in display order (ascending ID), in one query.
+    std::vector<Favourite> allAddresses();
     std::optional<Favourite> address(std::int64_t id);
     std::optional<FavouriteGroup> group(std::int64_t id);
     /// The ID of the group named `name` (top-level groups only), or 0.

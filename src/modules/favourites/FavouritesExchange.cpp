@@ -201,16 +201,27 @@ bool FavouritesExchange::exportGroupText(std::int64_t groupId, const std::string
     return exchange::writeTextFile(path, textLines(group->name, m_favourites.addresses(groupId)));
 }
 
-bool FavouritesExchange::exportGroupWorkbook(std::int64_t groupId, const std::string& path) {
-    const auto group = m_favourites.group(groupId);
-    if (!group)
-        return false;
+bool FavouritesExchange::writeWorkbook(const std::string& groupName, const std::vector<Favourite>& addresses,
+                                       const std::string& path) {
     using exchange::Cell;
     std::vector<std::vector<Cell>> rows;
-    for (const Favourite& f : m_favourites.addresses(groupId))
-        rows.push_back({Cell::textCell(group->name), Cell::textCell(f.name), Cell::textCell(f.address),
+    for (const Favourite& f : addresses)
+        rows.push_back({Cell::textCell(groupName), Cell::textCell(f.name), Cell::textCell(f.address),
                         Cell::textCell(f.remark), Cell::textCell(f.icon)});
     return exchange::writeWorkbook(path, kFavouritesWorkbookColumns, rows);
+}
+
+bool FavouritesExchange::exportGroupWorkbook(std::int64_t groupId, const std::string& path) {
+    const auto group = m_favourites.group(groupId);
+    return group && writeWorkbook(group->name, m_favourites.addresses(groupId), path);
+}
+
+bool FavouritesExchange::exportAddressWorkbook(std::int64_t addressId, const std::string& path) {
+    const auto address = m_favourites.address(addressId);
+    if (!address)
+        return false;
+    const auto group = m_favourites.group(address->group);
+    return writeWorkbook(group ? group->name : "", {*address}, path);
 }
 
 bool FavouritesExchange::exportBookmarkFile(std::optional<std::int64_t> groupId, const std::string& path) {

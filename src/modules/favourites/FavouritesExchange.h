@@ -68,8 +68,10 @@ public:
     /// The text file of one address or of a group's addresses.
     bool exportAddressText(std::int64_t addressId, const std::string& path);
     bool exportGroupText(std::int64_t groupId, const std::string& path);
-    /// The workbook of a group's addresses.
+    /// The workbook of a group's addresses, or of one address (which the design's menu lists
+    /// without an action).
     bool exportGroupWorkbook(std::int64_t groupId, const std::string& path);
+    bool exportAddressWorkbook(std::int64_t addressId, const std::string& path);
     /// The Netscape bookmark file of one group, or of every group (`groupId` none).
     bool exportBookmarkFile(std::optional<std::int64_t> groupId, const std::string& path);
 
@@ -82,6 +84,8 @@ private:
     /// Imports entries in one transaction, adding to what `report` already holds.
     FavouritesImport importEntries(const std::vector<Entry>& entries, FavouritesImport report = {});
     std::vector<std::string> textLines(const std::string& groupName, const std::vector<Favourite>& addresses);
+    bool writeWorkbook(const std::string& groupName, const std::vector<Favourite>& addresses,
+                       const std::string& path);
 
     Database& m_db;
     Favourites m_favourites;

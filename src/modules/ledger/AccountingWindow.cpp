@@ -960,9 +960,9 @@ void AccountingWindow::runQuery() {
 // ---- Import and export --------------------------------------------------------------------
 
 QString AccountingWindow::chooseSaveFile(const QString& filter, const QString& suffix) {
-    FileDialogRequest spec;
-    spec.filter = filter;
-    const auto chosen = m_ctx.ui.saveFile(spec, this);
+    FileDialogRequest request;
+    request.filter = filter;
+    const auto chosen = m_ctx.ui.saveFile(request, this);
     if (!chosen || chosen->isEmpty())
         return {};
     // A name without the file kind's extension gets it ("账目.xls" becomes "账目.xlsx", as an
@@ -1017,9 +1017,9 @@ void AccountingWindow::exportQueryWorkbook() {
 }
 
 void AccountingWindow::importFile(const QString& filter, ImportResult (*read)(Ledger&, const std::string&)) {
-    FileDialogRequest spec;
-    spec.filter = filter;
-    const auto chosen = m_ctx.ui.openFile(spec, this);
+    FileDialogRequest request;
+    request.filter = filter;
+    const auto chosen = m_ctx.ui.openFile(request, this);
     if (!chosen || chosen->isEmpty())
         return;
     ImportResult result;

@@ -43,6 +43,11 @@ public:
     };
     /// Tries a password against the stored verifier (no verifier: Failed).
     Attempt tryUnlock(Database& db, std::string_view password, TimePoint now);
+    /// Forgets the count (tests).
+    void reset() {
+        m_failures = 0;
+        m_lockedUntil = {};
+    }
 
 private:
     int m_failures = 0;

@@ -261,6 +261,28 @@ TEST(NetscapeBookmarks, ReadsBrowserExports) {
     EXPECT_EQ(readNetscapeBookmarks(dir.file("plain.html")).status, BookmarkReadStatus::UnknownSchema);
 }
 
+TEST(BookmarkFiles, KindToldByContent) {
+    TempDir dir;
+    const std::string html = dir.file("export.html");
+    writeAll(html, netscapeBookmarkHtml({{"组", {{"", "甲", "https://a.example/"}}}}));
+    struct Case {
+        std::string file;
+        std::size_t bookmarks;
+    };
+    for (const Case& c : {Case{kFixtures + "places.sqlite", kFirefoxFixture.size()},
+                          Case{kFixtures + "Bookmarks", kChromiumFixture.size()}, Case{html, 1}}) {
+        const BookmarkReadResult r = readBookmarkFile(c.file, dir.path());
+        EXPECT_EQ(r.status, BookmarkReadStatus::Ok) << c.file;
+        EXPECT_EQ(r.bookmarks.size(), c.bookmarks) << c.file;
+    }
+    const BookmarkReadResult broken = readBookmarkFile(kFixtures + "README.md", dir.path());
+    EXPECT_EQ(bookmarkStatusText(broken), "无法识别该书签文件的格式！");
+    BookmarkReadResult old;
+    old.status = BookmarkReadStatus::UnknownSchema;
+    old.schemaVersion = 12;
+    EXPECT_EQ(bookmarkStatusText(old), "无法识别该书签文件的格式（版本 12）！");
+}
+
 TEST(BrowserProfiles, FoundUnderAHomeFolder) {
     TempDir dir;
     const auto make = [&](const std::string& relative, const std::string& content = "x") {

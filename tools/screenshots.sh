@@ -27,7 +27,8 @@ reminder_startup reminder_tray_menu alarms_countdown
 contacts contacts_manage contacts_icons contacts_search
 ledger_window ledger_details ledger_entry ledger_settings
 settings settings_start settings_calendar settings_little_year settings_sexagenary settings_panel settings_announce
-settings_password about about_notes favourites vault memos"
+settings_password about about_notes favourites vault memos
+calendar_year_typed query_restored"
 
 # Re-run inside a virtual display with its own window manager.
 if [ -z "${BRAMBLET_SHOTS_DISPLAY:-}" ]; then
@@ -423,6 +424,36 @@ shot_query_compact() {
     click_in 记事查询 76 196
     park_pointer
     save_window 记事查询 query-compact
+    stop_program
+}
+
+# The year box typed over with 10001 key by key: it holds 10000 at once and the calendar shows
+# 公元10000年 (no keystroke dropped, no stop at AD 1000).
+shot_calendar_year_typed() {
+    open_calendar "$NOTES_NOW" 2024:5:20
+    place_window 万年历
+    click_in 万年历 "$YEAR_BOX_X" "$YEAR_BOX_Y"
+    xdotool key ctrl+a
+    type_text 10001
+    park_pointer
+    save_window 万年历 calendar-year-typed
+    stop_program
+}
+# The year box inside the calendar window (without its frame).
+YEAR_BOX_X=${YEAR_BOX_X:-80}
+YEAR_BOX_Y=${YEAR_BOX_Y:-70}
+
+# Shrunk to its list, then maximised by the window manager: the whole form comes back where it
+# was, at its full height.
+shot_query_restored() {
+    query_meetings
+    click_in 记事查询 76 196
+    # A double click on the title bar maximises under jwm.
+    eval "$(xdotool getwindowgeometry --shell "$(window_id 记事查询)")"
+    xdotool mousemove $((X + 60)) $((Y - 10)) click --repeat 2 --delay 90 1
+    sleep 1
+    park_pointer
+    save_window 记事查询 query-restored
     stop_program
 }
 

@@ -1,4 +1,5 @@
 #include "modules/anniversaries/AnniversaryWindow.h"
+#include "ui/QtText.h"
 
 #include "host/AppContext.h"
 #include "ui/Ui.h"
@@ -28,10 +29,6 @@ constexpr int kNameColumn = 4;
 constexpr int kWideName = 105;
 constexpr int kNarrowName = 85;
 constexpr int kRowsWithoutScrollBar = 9;
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QLineEdit* box(QWidget* parent, const char* name, const char* pattern, int width) {
     auto* edit = new QLineEdit(parent);

@@ -1,4 +1,5 @@
 #include "modules/contacts/AddressBookDialog.h"
+#include "ui/QtText.h"
 
 #include "artwork/Artwork.h"
 #include "host/AppContext.h"
@@ -20,10 +21,6 @@ namespace bramblet::contacts {
 namespace {
 
 using Kind = ui::GroupTreeWidget::NodeKind;
-
-QString qs(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 struct ModeText {
     const char* caption;

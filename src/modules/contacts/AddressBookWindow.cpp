@@ -1,4 +1,5 @@
 #include "modules/contacts/AddressBookWindow.h"
+#include "ui/QtText.h"
 
 #include "artwork/Artwork.h"
 #include "data/exchange/Exchange.h"
@@ -38,13 +39,6 @@ using Kind = ui::GroupTreeWidget::NodeKind;
 
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kGroupRole = Qt::UserRole + 1;
-
-QString qs(const char* text) {
-    return QString::fromUtf8(text);
-}
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 constexpr const char* kTextFilter = "文本文件（*.txt）|*.txt|";
 constexpr const char* kWorkbookImportFilter = "excel文件（*.xls;*.xlsx）|*.xls;*.xlsx|";

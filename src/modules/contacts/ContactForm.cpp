@@ -1,4 +1,5 @@
 #include "modules/contacts/ContactForm.h"
+#include "ui/QtText.h"
 
 #include "data/Clock.h"
 #include "modules/contacts/Birthday.h"
@@ -15,10 +16,6 @@
 
 namespace bramblet::contacts {
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 const ContactColumn* column(const char* name) {
     for (const ContactColumn& c : kContactTexts) {

@@ -1,4 +1,5 @@
 #include "modules/favourites/FavouritesDialog.h"
+#include "ui/QtText.h"
 
 #include "artwork/Artwork.h"
 #include "host/AppContext.h"
@@ -22,10 +23,6 @@ namespace {
 
 using Mode = FavouritesDialogMode;
 using Kind = ui::GroupTreeWidget::NodeKind;
-
-QString qs(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 const char* captionOf(Mode mode) {
     switch (mode) {

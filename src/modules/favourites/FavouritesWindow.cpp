@@ -1,4 +1,5 @@
 #include "modules/favourites/FavouritesWindow.h"
+#include "ui/QtText.h"
 
 #include "artwork/Artwork.h"
 #include "host/AppContext.h"
@@ -32,14 +33,6 @@ namespace bramblet {
 namespace {
 
 using Kind = ui::GroupTreeWidget::NodeKind;
-
-QString qs(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-QString qs(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 constexpr const char* kTextFilter = "文本文件（*.txt）|*.txt|";
 constexpr const char* kWorkbookOpenFilter = "电子表格文件（*.xls;*.xlsx）|*.xls;*.xlsx|";

@@ -1,4 +1,5 @@
 #include "modules/ledger/AccountingWindow.h"
+#include "ui/QtText.h"
 
 #include "artwork/Artwork.h"
 #include "data/Clock.h"
@@ -49,14 +50,6 @@ const QString kPlaceholder = QStringLiteral(".");
 const QString kTextFilter = QStringLiteral("文本文件（*.txt）|*.txt|");
 const QString kWorkbookSaveFilter = QStringLiteral("excel文件（*.xlsx）|*.xlsx|");
 const QString kWorkbookOpenFilter = QStringLiteral("excel文件（*.xls;*.xlsx）|*.xls;*.xlsx|");
-
-QString qs(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-QString qs(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 /// The wait cursor for as long as it lives.
 struct WaitCursor {

@@ -1,4 +1,5 @@
 #include "modules/ledger/LedgerCharts.h"
+#include "ui/QtText.h"
 
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
@@ -27,10 +28,6 @@ const QColor kSliceColours[] = {QColor(0x4e, 0x79, 0xa7), QColor(0xf2, 0x8e, 0x2
                                 QColor(0xba, 0xb0, 0xac)};
 // More slices than this are gathered into one "其他" slice, so the pie stays readable.
 constexpr std::size_t kMaxSlices = 8;
-
-QString qs(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 QChart* makeChart(QWidget* parent, const QString& name, QChartView*& view) {
     auto* chart = new QChart;

@@ -1,4 +1,5 @@
 #include "modules/ledger/LedgerEntryDialog.h"
+#include "ui/QtText.h"
 
 #include "host/AppContext.h"
 #include "modules/ledger/AccountingWindow.h"
@@ -18,14 +19,6 @@
 
 namespace bramblet::ledger {
 namespace {
-
-QString qs(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-QString qs(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 const char* captionOf(EntryDialogMode mode) {
     switch (mode) {

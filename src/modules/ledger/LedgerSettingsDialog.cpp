@@ -1,4 +1,5 @@
 #include "modules/ledger/LedgerSettingsDialog.h"
+#include "ui/QtText.h"
 
 #include "host/AppContext.h"
 #include "modules/ledger/AccountingWindow.h"
@@ -20,14 +21,6 @@ namespace {
 
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kNameRole = Qt::UserRole + 1;
-
-QString qs(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-QString qs(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 QTreeWidget* makeView(const char* name, QWidget* parent) {
     auto* view = new QTreeWidget(parent);

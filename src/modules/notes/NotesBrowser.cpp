@@ -1,4 +1,5 @@
 #include "modules/notes/NotesBrowser.h"
+#include "ui/QtText.h"
 
 #include "artwork/Artwork.h"
 #include "data/Clock.h"
@@ -85,10 +86,6 @@ bool inScope(const NoteDate& date, const NoteScope& scope) {
     if (date.month != scope.date.month)
         return false;
     return scope.level == NoteLevel::Month || date.day == scope.date.day;
-}
-
-QString qs(const char* utf8) {
-    return QString::fromUtf8(utf8);
 }
 
 } // namespace

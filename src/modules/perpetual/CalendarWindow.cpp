@@ -1,4 +1,5 @@
 #include "modules/perpetual/CalendarWindow.h"
+#include "ui/QtText.h"
 
 #include "artwork/Artwork.h"
 #include "calendar/Almanac.h"
@@ -39,10 +40,6 @@ namespace cw = calendarwindow;
 namespace {
 
 SingleWindow<CalendarWindow> g_window;
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 int storedIndex(const SettingsRecord& settings, std::string_view column) {
     bool ok = false;

@@ -1,4 +1,5 @@
 #include "modules/schedule/AlarmWindow.h"
+#include "ui/QtText.h"
 
 #include "host/AppContext.h"
 #include "modules/schedule/AlarmTimers.h"
@@ -30,10 +31,6 @@ const char* const kMusicFilter =
     "*.mid;*.midi;*.rmi|*.mp3;*.mp2;*.mp1;*.mpa|*.mp3;*.mp2;*.mp1;*.mpa";
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QLineEdit* numberBox(QWidget* parent, const char* name, int digits, int width) {
     auto* edit = new QLineEdit(parent);

@@ -1,4 +1,5 @@
 #include "modules/schedule/ReminderSession.h"
+#include "ui/QtText.h"
 
 #include "data/Clock.h"
 #include "modules/schedule/CivilTime.h"
@@ -15,10 +16,6 @@
 namespace bramblet {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 bool fileExists(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).isFile();

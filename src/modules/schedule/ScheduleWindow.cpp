@@ -1,4 +1,5 @@
 #include "modules/schedule/ScheduleWindow.h"
+#include "ui/QtText.h"
 
 #include "data/Clock.h"
 #include "data/TextCodec.h"
@@ -32,10 +33,6 @@ namespace {
 
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kMostIcsYears = 100;
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string str(const QLineEdit* edit) {
     return edit->text().toStdString();

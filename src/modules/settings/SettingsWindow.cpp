@@ -1,4 +1,5 @@
 #include "modules/settings/SettingsWindow.h"
+#include "ui/QtText.h"
 
 #include "ui/Ui.h"
 #include "ui/WorkingSet.h"
@@ -19,10 +20,6 @@
 
 namespace bramblet::settings {
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 MsgIcon iconOf(NoticeIcon icon) {
     switch (icon) {

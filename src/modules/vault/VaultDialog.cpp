@@ -1,4 +1,5 @@
 #include "modules/vault/VaultDialog.h"
+#include "ui/QtText.h"
 
 #include "host/AppContext.h"
 #include "modules/vault/VaultPassword.h"
@@ -22,14 +23,6 @@ namespace {
 
 using Kind = ui::GroupTreeWidget::NodeKind;
 using Mode = VaultDialogMode;
-
-QString qs(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-QString qs(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 QHBoxLayout* buttonRow(QDialog* dialog, const QString& okCaption, QPushButton** ok) {
     auto* row = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "modules/vault/VaultWindow.h"
+#include "ui/QtText.h"
 
 #include "artwork/Artwork.h"
 #include "host/AppContext.h"
@@ -24,14 +25,6 @@ namespace bramblet {
 namespace {
 
 using Kind = ui::GroupTreeWidget::NodeKind;
-
-QString qs(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-QString qs(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 QIcon recordIcon(VaultBook book) {
     return artwork::icon(artwork::treeIconPath(book == VaultBook::Passwords ? QStringLiteral("key")

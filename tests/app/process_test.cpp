@@ -3,6 +3,7 @@
 // does not block the next start), and SIGKILL in the middle of a backup, a restore and a
 // compaction, after which the data file must open with every committed row.
 
+#include "support/ProgramEnvironment.h"
 #include "data/DataFile.h"
 #include "data/Database.h"
 #include "support/DataFixtures.h"
@@ -35,12 +36,7 @@ class ProcessTest : public QObject {
     std::unique_ptr<QProcess> launch(const QString& program, const QStringList& arguments,
                                      const QMap<QString, QString>& extra = {}) {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("BRAMBLET_TEST_UI", "headless");
-        env.insert("BRAMBLET_INSTANCE_NAME", path("instance"));
-        env.insert("XDG_CONFIG_HOME", path("config"));
-        env.insert("XDG_RUNTIME_DIR", path("runtime"));
+        QProcessEnvironment env = test::programEnvironment(QString::fromStdString(m_dir->path()));
         for (auto it = extra.begin(); it != extra.end(); ++it)
             env.insert(it.key(), it.value());
         process->setProcessEnvironment(env);

@@ -2,6 +2,7 @@
 // command of the module run as a child process against files made by other programs, and the
 // files it writes read back.
 
+#include "support/ProgramEnvironment.h"
 #include "data/exchange/Exchange.h"
 #include "support/TempDir.h"
 
@@ -26,13 +27,8 @@ class ContactsProcessTest : public QObject {
     // Runs one test command with the dialogs answering `file`; its standard output.
     QString run(const QString& command, const QString& file) {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("BRAMBLET_TEST_UI", "headless");
+        QProcessEnvironment env = test::programEnvironment(QString::fromStdString(m_dir->path()));
         env.insert("BRAMBLET_TEST_PATH", file);
-        env.insert("BRAMBLET_INSTANCE_NAME", path("instance"));
-        env.insert("XDG_CONFIG_HOME", path("config"));
-        env.insert("XDG_RUNTIME_DIR", path("runtime"));
         process.setProcessEnvironment(env);
         process.start(kProgram, {"--home", path("home"), "/s", "--test-command", command});
         if (!process.waitForFinished(60000))

@@ -2,6 +2,7 @@
 // driver (--test-command), against the files of other programs (the fixtures) and against the
 // program's own files read back by a later run.
 
+#include "support/ProgramEnvironment.h"
 #include "data/TextCodec.h"
 #include "support/TempDir.h"
 
@@ -11,6 +12,7 @@
 
 using bramblet::gbkToUtf8;
 using bramblet::utf8ToGbk;
+using bramblet::test::programEnvironment;
 using bramblet::test::readAll;
 using bramblet::test::TempDir;
 using bramblet::test::writeAll;
@@ -32,12 +34,7 @@ class FavouritesCommandsTest : public QObject {
     /// (the file and folder dialogs left out).
     QStringList run(const QString& command, const QString& answerPath = {}, bool answerYes = false) {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("BRAMBLET_TEST_UI", "headless");
-        env.insert("BRAMBLET_INSTANCE_NAME", path("instance"));
-        env.insert("XDG_CONFIG_HOME", path("config"));
-        env.insert("XDG_RUNTIME_DIR", path("runtime"));
+        QProcessEnvironment env = programEnvironment(QString::fromStdString(m_dir->path()));
         env.insert("BRAMBLET_TEST_PATH", answerPath);
         env.insert("BRAMBLET_TEST_ASK", answerYes ? "yes" : "no");
         process.setProcessEnvironment(env);

@@ -2,6 +2,7 @@
 // test command on files made by other programs (tests/data/exchange), and the files it writes
 // are read back.
 
+#include "support/ProgramEnvironment.h"
 #include "data/TextCodec.h"
 #include "data/exchange/Exchange.h"
 #include "support/TempDir.h"
@@ -33,13 +34,8 @@ class LedgerDriverTest : public QObject {
     /// standard output once it has ended.
     QString run(const QString& command, const QString& file) {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("BRAMBLET_TEST_UI", "headless");
+        QProcessEnvironment env = test::programEnvironment(QString::fromStdString(m_dir->path()));
         env.insert("BRAMBLET_TEST_PATH", file);
-        env.insert("BRAMBLET_INSTANCE_NAME", path("instance"));
-        env.insert("XDG_CONFIG_HOME", path("config"));
-        env.insert("XDG_RUNTIME_DIR", path("runtime"));
         process.setProcessEnvironment(env);
         process.start(kProgram, {"--home", path("home"), "/s", "--test-command", command});
         if (!process.waitForFinished(60000))

@@ -608,8 +608,9 @@ void NotesBrowser::search() {
         items << item;
     }
     m_list->addTopLevelItems(items);
-    applyColumnWidthRule();
     m_tabs->setCurrentWidget(m_list);
+    // Measured once the list is on show: a list never shown before has no page height yet.
+    applyColumnWidthRule();
     emptyBoxes();
     updateClearVisibility();
 }

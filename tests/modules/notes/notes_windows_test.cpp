@@ -444,9 +444,12 @@ private slots:
 
     void searchColumnNarrowsWhenTheListScrolls() {
         for (int d = 1; d <= 28; ++d)
-            seed(2009, 2, d, "二月");
+            seed(2009, 2, d, d <= 3 ? "二月初" : "二月");
         auto b = browser();
         b->resize(560, 420);
+        // A list never shown before measures its page once it is shown: three rows fit.
+        searchFor(*b, "二月初");
+        QCOMPARE(list(*b)->columnWidth(0), 130);
         searchFor(*b, "二月");
         QCOMPARE(list(*b)->topLevelItemCount(), 28);
         QCOMPARE(list(*b)->columnWidth(0), 113);

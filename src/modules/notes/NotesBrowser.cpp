@@ -334,11 +334,13 @@ void NotesBrowser::followStore() {
 }
 
 void NotesBrowser::reconcileLevel(QTreeWidgetItem* parent, const std::vector<int>& stored) {
-    const NoteLevel level = parent ? static_cast<NoteLevel>(static_cast<int>(levelOf(parent)) + 1) : NoteLevel::Year;
+    const NoteLevel level =
+        parent ? static_cast<NoteLevel>(static_cast<int>(levelOf(parent)) + 1) : NoteLevel::Year;
     const int count = parent ? parent->childCount() : m_tree->topLevelItemCount();
     for (int i = count - 1; i >= 0; --i) {
         QTreeWidgetItem* item = parent ? parent->child(i) : m_tree->topLevelItem(i);
-        if (item->text(0) != kPlaceholder && std::find(stored.begin(), stored.end(), valueOf(item)) == stored.end())
+        if (item->text(0) != kPlaceholder &&
+            std::find(stored.begin(), stored.end(), valueOf(item)) == stored.end())
             dropItem(m_tree, item);
     }
     for (const int value : stored) {

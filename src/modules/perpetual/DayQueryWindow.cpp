@@ -241,8 +241,10 @@ void DayQueryWindow::runNoteQuery() {
 }
 
 void DayQueryWindow::showNoteResults() {
-    const auto days = noteDaysContaining(m_ctx.db, m_lastNoteQuery->keyword.toStdString(), m_lastNoteQuery->range);
-    showResults(days, QStringLiteral("共搜索到含 %1 的记事 %2 天").arg(m_lastNoteQuery->keyword).arg(days.size()));
+    const auto days =
+        noteDaysContaining(m_ctx.db, m_lastNoteQuery->keyword.toStdString(), m_lastNoteQuery->range);
+    showResults(days,
+                QStringLiteral("共搜索到含 %1 的记事 %2 天").arg(m_lastNoteQuery->keyword).arg(days.size()));
 }
 
 void DayQueryWindow::rerunNoteQuery() {

@@ -110,7 +110,8 @@ class NotesWindowsTest : public QObject {
     }
     // 工具条1按钮3 修改, 工具条1按钮4 删除.
     static void clickTool(NotesBrowser& b, int number) {
-        QTest::mouseClick(b.findChild<QToolButton*>(QStringLiteral("工具条1按钮%1").arg(number)), Qt::LeftButton);
+        QTest::mouseClick(b.findChild<QToolButton*>(QStringLiteral("工具条1按钮%1").arg(number)),
+                          Qt::LeftButton);
     }
     // The day the browser shows as the user sees it: the selected item or row, and the boxes.
     static QString highlighted(NotesBrowser& b) {
@@ -321,8 +322,8 @@ private slots:
             searchFor(*b, "会议");
             QCOMPARE(list(*b)->topLevelItemCount(), 3);
         }
-        QTreeWidgetItem* first = searchTab ? list(*b)->topLevelItem(0)
-                                           : findTop(tree(*b), "2009年")->child(0)->child(0);
+        QTreeWidgetItem* first =
+            searchTab ? list(*b)->topLevelItem(0) : findTop(tree(*b), "2009年")->child(0)->child(0);
         clickItem(view, first);
         QCOMPARE(content(*b), QString("会议一"));
         ui().answerAsk(true);
@@ -336,8 +337,8 @@ private slots:
         expectLast("请选择要删除的日期", "错误", MsgIcon::Warning);
         QCOMPARE(m_notes->noteOn({2009, 5, 4})->text, std::string("会议二"));
         // A click shows the next one.
-        QTreeWidgetItem* next = searchTab ? list(*b)->topLevelItem(0)
-                                          : findTop(tree(*b), "2009年")->child(0)->child(0);
+        QTreeWidgetItem* next =
+            searchTab ? list(*b)->topLevelItem(0) : findTop(tree(*b), "2009年")->child(0)->child(0);
         clickItem(view, next);
         QCOMPARE(content(*b), QString("会议二"));
         QCOMPARE(b->dateBoxText(), QString(" 2009年 5月 4日"));

@@ -224,9 +224,8 @@ private slots:
     // A found list of notes follows changes made elsewhere (the notes browser deleting, a
     // restore): the query the user last ran is run again, the chosen day stays chosen.
     void noteQueryListFollowsChangesMadeElsewhere() {
-        for (const auto& [y, m, d, text] : {std::tuple{2009, 4, 1, "部门会议"},
-                                            {2009, 5, 3, "项目会议"},
-                                            {2009, 5, 10, "会议纪要"}})
+        for (const auto& [y, m, d, text] :
+             {std::tuple{2009, 4, 1, "部门会议"}, {2009, 5, 3, "项目会议"}, {2009, 5, 10, "会议纪要"}})
             QVERIFY(test::addNote(ctx().db, {y, m, d}, text));
         auto w = shown(std::make_unique<DayQueryWindow>(ctx()));
         w->openAs(DayQueryMode::Notes);

@@ -1,6 +1,8 @@
 // Times the real program from process start to its panel being shown, and reads its
 // resident memory once start-up is over, with an empty data file and with 10 000 notes.
-// Runs under the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// Beside the wall time it gives the CPU time the program had used when its panel was shown (all
+// its threads), which a busy machine disturbs far less. Runs under the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise; BRAMBLET_BENCH_BINARY times another build of the program.
 //   startup_bench [runs]
 
 #include "data/DataFile.h"
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,27 @@ namespace {
 
 struct Sample {
     double shownMs = -1;
+    double cpuMs = -1;
     long rssKb = -1;
 };
+
+/// The CPU time of every thread of `pid` so far, from the scheduler's own count.
+double cpuMilliseconds(pid_t pid) {
+    double total = 0;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        double nanoseconds = 0;
+        if (stat >> nanoseconds)
+            total += nanoseconds / 1e6;
+    }
+    return total;
+}
+
+const char* programBinary() {
+    const char* other = std::getenv("BRAMBLET_BENCH_BINARY");
+    return other && *other ? other : BRAMBLET_BINARY;
+}
 
 Sample runOnce(const std::string& home, const std::string& instance) {
     int out[2];
@@ -45,7 +67,7 @@ Sample runOnce(const std::string& home, const std::string& instance) {
                std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
         setenv("BRAMBLET_TEST_UI", "headless", 1);
         setenv("BRAMBLET_INSTANCE_NAME", instance.c_str(), 1);
-        execl(BRAMBLET_BINARY, BRAMBLET_BINARY, "--home", home.c_str(), "--test-command", "report", nullptr);
+        execl(programBinary(), programBinary(), "--home", home.c_str(), "--test-command", "report", nullptr);
         _exit(127);
     }
     close(out[1]);
@@ -58,6 +80,7 @@ Sample runOnce(const std::string& home, const std::string& instance) {
         if (sample.shownMs < 0 && text.find("PANEL-SHOWN") != std::string::npos) {
             sample.shownMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            sample.cpuMs = cpuMilliseconds(pid);
         }
     }
     close(out[0]);
@@ -79,7 +102,8 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const fs::path root = fs::temp_directory_path() / ("bramblet-bench-" + std::to_string(getpid()));
     fs::create_directories(root);
-    std::printf("%-14s %6s %12s %12s %10s\n", "data file", "runs", "shown median", "shown min", "RSS (KB)");
+    std::printf("%-14s %6s %12s %12s %12s %10s\n", "data file", "runs", "shown median", "shown min",
+                "CPU median", "RSS (KB)");
     for (const int notes : {0, 10000}) {
         const HomePaths paths = HomePaths::at((root / ("home" + std::to_string(notes))).string());
         if (!test::seedDataFile(paths, notes, 200)) {
@@ -88,15 +112,17 @@ int main(int argc, char** argv) {
         }
         runOnce(paths.home, (root / "instance").string()); // warm the file cache
         std::vector<double> shown;
+        std::vector<double> cpu;
         std::vector<double> rss;
         for (int i = 0; i < runs; ++i) {
             const Sample s = runOnce(paths.home, (root / "instance").string());
             shown.push_back(s.shownMs);
+            cpu.push_back(s.cpuMs);
             rss.push_back(static_cast<double>(s.rssKb));
         }
         const std::string label = notes == 0 ? "empty" : std::to_string(notes) + " notes";
-        std::printf("%-14s %6d %10.1f ms %9.1f ms %10.0f   (file %.0f KB)\n", label.c_str(), runs,
-                    median(shown), *std::min_element(shown.begin(), shown.end()), median(rss),
+        std::printf("%-14s %6d %10.1f ms %9.1f ms %9.1f ms %10.0f   (file %.0f KB)\n", label.c_str(), runs,
+                    median(shown), *std::min_element(shown.begin(), shown.end()), median(cpu), median(rss),
                     static_cast<double>(fs::file_size(paths.dataFile)) / 1024.0);
     }
     fs::remove_all(root);

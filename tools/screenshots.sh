@@ -28,7 +28,7 @@ contacts contacts_manage contacts_icons contacts_search
 ledger_window ledger_details ledger_entry ledger_settings
 settings settings_start settings_calendar settings_little_year settings_sexagenary settings_panel settings_announce
 settings_password about about_notes favourites vault memos
-calendar_year_typed query_restored"
+calendar_year_typed query_restored panel_style1_hands"
 
 # Re-run inside a virtual display with its own window manager.
 if [ -z "${BRAMBLET_SHOTS_DISPLAY:-}" ]; then
@@ -245,6 +245,26 @@ shot_panel_style2() {
     park_pointer
     save panel-style2
     stop_program
+}
+
+# Clock style 1 at hours when the hands cross its texts (noon, half past six, five past one,
+# two minutes to twelve on a Sunday with a festival): the texts stay whole and the hands pass under them.
+shot_panel_style1_hands() {
+    parts=""
+    for now in 2024-05-20T12:00:02 2024-05-20T06:30:33 2024-05-20T01:05:04 2024-05-12T11:58:03; do
+        start_program "$now" --style 1
+        OPEN_GROUP=0
+        open_group 2
+        park_pointer
+        part="$WORK/hands-$now.png"
+        sleep 0.4
+        import -window root -crop "188x192+$((PANEL_X + 11))+$((PANEL_Y + 268))" +repage "$part"
+        parts="$parts $part"
+        stop_program
+    done
+    # shellcheck disable=SC2086 # parts holds separate file names
+    convert $parts +append "$OUT/panel-style1-hands.png"
+    echo "saved $OUT/panel-style1-hands.png"
 }
 
 # A Sunday (母亲节): every label of style 0 turns red.

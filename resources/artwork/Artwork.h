@@ -72,7 +72,7 @@ QString weatherIconPath(int number);
 
 /// The pictures of one analogue panel display style. Face, hands and dot share one frame of
 /// `size` pixels; the pivot is the frame's centre, which is also the dial's centre. Draw the face,
-/// then the text rows, then hour, minute and second hand with paintRotated(), then the dot.
+/// then hour, minute and second hand with paintRotated(), then the text rows, then the dot.
 struct ClockFace {
     QString face;
     QString hour;

@@ -8,10 +8,12 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace bramblet {
@@ -111,12 +113,31 @@ constexpr int kWideWeekday = 79;
 constexpr ClockLayout kStyle1Rows{{39, 13}, {54, 12}, {104, 12}, {118, 12}, 61};
 constexpr ClockLayout kStyle2Rows{{14, 13}, {29, 12}, {151, 12}, {165, 12}, 29};
 
-void drawRow(QPainter& painter, const QRectF& frame, const ClockRow& row, const QString& line) {
-    painter.setFont(pixelFont(row.pixels));
-    const QFontMetrics metrics(painter.font());
-    painter.drawText(QRectF(frame.left(), frame.top() + row.top, frame.width(), metrics.height()),
-                     Qt::AlignHCenter | Qt::AlignTop, line);
+struct PlacedRow {
+    ClockRow row;
+    QString line;
+};
+
+/// The four text rows of a face where they go: a long weekday text moves down a little.
+std::array<PlacedRow, 4> placedRows(int style, const ClockTexts& texts) {
+    const ClockLayout& rows = style == 2 ? kStyle2Rows : kStyle1Rows;
+    const bool wide =
+        QFontMetrics(pixelFont(rows.weekday.pixels)).horizontalAdvance(texts.weekday) >= kWideWeekday;
+    return {{{rows.date, texts.date},
+             {{wide ? rows.wideWeekdayTop : rows.weekday.top, rows.weekday.pixels}, texts.weekday},
+             {rows.lunarYear, texts.lunarYear},
+             {rows.lunarDate, texts.lunarDate}}};
 }
+
+void drawRow(QPainter& painter, const QRectF& frame, const PlacedRow& placed) {
+    painter.setFont(pixelFont(placed.row.pixels));
+    const QFontMetrics metrics(painter.font());
+    painter.drawText(QRectF(frame.left(), frame.top() + placed.row.top, frame.width(), metrics.height()),
+                     Qt::AlignHCenter | Qt::AlignTop, placed.line);
+}
+
+// How far the hands keep away from every stroke of the texts, in pixels.
+constexpr qreal kTextClearance = 1.5;
 
 } // namespace
 
@@ -249,25 +270,79 @@ QString clockText(const LocalDateTime& now) {
         .arg(now.second, 2, 10, QLatin1Char('0'));
 }
 
+QPainterPath clockTextOutline(const QRectF& frame, int style, const ClockTexts& texts) {
+    QPainterPath outline;
+    for (const PlacedRow& placed : placedRows(style, texts)) {
+        const QFont font = pixelFont(placed.row.pixels);
+        const QFontMetricsF metrics(font);
+        const qreal left = frame.left() + (frame.width() - metrics.horizontalAdvance(placed.line)) / 2;
+        outline.addText(left, frame.top() + placed.row.top + metrics.ascent(), font, placed.line);
+    }
+    return outline;
+}
+
+namespace {
+
+/// The texts' outlines widened by the clearance, opaque on transparent, at `scale` device pixels
+/// per pixel. Outlining text is the dear part of a clock tick and the texts change once a day, so
+/// the last one is kept (painting happens on the GUI thread only).
+const QImage& textCutout(const QSizeF& size, qreal scale, int style, const ClockTexts& texts) {
+    struct Kept {
+        QSizeF size;
+        qreal scale = 0;
+        int style = -1;
+        ClockTexts texts;
+        QImage image;
+    };
+    static Kept kept;
+    if (kept.size == size && kept.scale == scale && kept.style == style && kept.texts == texts)
+        return kept.image;
+    QImage image((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 2 * kTextClearance, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::black);
+    painter.drawPath(clockTextOutline(QRectF(QPointF(0, 0), size), style, texts));
+    painter.end();
+    kept = {size, scale, style, texts, image};
+    return kept.image;
+}
+
+} // namespace
+
 void paintClock(QPainter& painter, const QRectF& frame, int style, const ClockTexts& texts,
                 const HandAngles& hands) {
     const art::ClockFace face = art::clockFace(style);
-    const ClockLayout& rows = style == 2 ? kStyle2Rows : kStyle1Rows;
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
                            QPainter::TextAntialiasing);
     QSvgRenderer(face.face).render(&painter, frame);
+
+    // The hands pass through the texts on the dial, so they are drawn on a layer of their own and
+    // cut back around every character: at any hour the texts stay whole and the hands go under.
+    const QTransform& world = painter.worldTransform();
+    const qreal scale = (painter.device() ? painter.device()->devicePixelRatioF() : 1.0) *
+                        std::max(std::hypot(world.m11(), world.m12()), 1.0);
+    QImage handLayer((frame.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    handLayer.setDevicePixelRatio(scale);
+    handLayer.fill(Qt::transparent);
+    {
+        const QRectF local(QPointF(0, 0), frame.size());
+        QPainter layer(&handLayer);
+        layer.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        art::paintRotated(layer, face.hour, local, hands.hour);
+        art::paintRotated(layer, face.minute, local, hands.minute);
+        art::paintRotated(layer, face.second, local, hands.second);
+        layer.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        layer.drawImage(QPointF(0, 0), textCutout(frame.size(), scale, style, texts));
+    }
+    painter.drawImage(frame.topLeft(), handLayer);
+
     painter.setPen(face.textColour);
-    drawRow(painter, frame, rows.date, texts.date);
-    const bool wide =
-        QFontMetrics(pixelFont(rows.weekday.pixels)).horizontalAdvance(texts.weekday) >= kWideWeekday;
-    drawRow(painter, frame, {wide ? rows.wideWeekdayTop : rows.weekday.top, rows.weekday.pixels},
-            texts.weekday);
-    drawRow(painter, frame, rows.lunarYear, texts.lunarYear);
-    drawRow(painter, frame, rows.lunarDate, texts.lunarDate);
-    art::paintRotated(painter, face.hour, frame, hands.hour);
-    art::paintRotated(painter, face.minute, frame, hands.minute);
-    art::paintRotated(painter, face.second, frame, hands.second);
+    for (const PlacedRow& placed : placedRows(style, texts))
+        drawRow(painter, frame, placed);
     QSvgRenderer(face.dot).render(&painter, frame);
     painter.restore();
 }

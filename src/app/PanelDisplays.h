@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 
@@ -79,6 +80,7 @@ struct ClockTexts {
     QString weekday;
     QString lunarYear;
     QString lunarDate;
+    bool operator==(const ClockTexts&) const = default;
 };
 ClockTexts clockTexts(const TodayCalendar& today, int style);
 
@@ -97,7 +99,11 @@ QFont pixelFont(int pixels, bool bold = false);
 /// "09:05:00", the clock text of style 0.
 QString clockText(const LocalDateTime& now);
 
-/// Paints clock style 1 or 2 into `frame` (the face's own size): face, text rows, hands, dot.
+/// The outlines of the text rows of clock style 1 or 2 drawn into `frame`: where no hand may show.
+QPainterPath clockTextOutline(const QRectF& frame, int style, const ClockTexts& texts);
+
+/// Paints clock style 1 or 2 into `frame` (the face's own size): face, hands cut back around the
+/// texts, text rows, dot.
 void paintClock(QPainter& painter, const QRectF& frame, int style, const ClockTexts& texts,
                 const HandAngles& hands);
 

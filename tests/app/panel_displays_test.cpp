@@ -6,7 +6,9 @@
 #include "artwork/Artwork.h"
 #include "calendar/CalendarDate.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QtTest>
 
 using namespace bramblet;
@@ -223,6 +225,72 @@ private slots:
         r.termName = term.toStdString();
         r.lunarFestival = lunarFestival.toStdString();
         QCOMPARE(clockTexts(today, 2).weekday, expected);
+    }
+
+    void clockTextsStayWholeUnderEveryHandPosition_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("weekday");
+        QTest::newRow("style 1") << 1 << QStringLiteral("星期日 [马]");
+        QTest::newRow("style 1, long weekday row") << 1 << QStringLiteral("星期日 国际护士节");
+        QTest::newRow("style 2") << 2 << QStringLiteral("星期日 [马]");
+    }
+    void clockTextsStayWholeUnderEveryHandPosition() {
+        // Every five minutes round the dial, the pixels of the texts must look as they do at
+        // 3:15:15, when all three hands point right, away from the texts above and below the pivot.
+        QFETCH(int, style);
+        QFETCH(QString, weekday);
+        const ClockTexts texts{QStringLiteral("2024年 6月 9日"), weekday, QStringLiteral("甲辰[龙]年"),
+                               QStringLiteral("五月初四")};
+        const artwork::ClockFace face = artwork::clockFace(style);
+        const QRectF frame(QPointF(0, 0), QSizeF(face.size));
+        const auto render = [&](const ClockTexts& rows, int h, int m, int s) {
+            QImage image(face.size, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            paintClock(painter, frame, style, rows, bramblet::handAngles(h, m, s));
+            return image;
+        };
+        const QImage reference = render(texts, 3, 15, 15);
+        const QImage withoutTexts = render(ClockTexts{}, 3, 15, 15);
+
+        // The outlines of the characters, widened by a pixel for their smoothed edges.
+        QImage outline(face.size, QImage::Format_ARGB32);
+        outline.fill(Qt::white);
+        {
+            QPainter painter(&outline);
+            painter.setPen(QPen(Qt::black, 2));
+            painter.setBrush(Qt::black);
+            painter.drawPath(clockTextOutline(frame, style, texts));
+        }
+        const auto channelDistance = [](QRgb a, QRgb b) {
+            return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                             std::abs(qBlue(a) - qBlue(b))});
+        };
+        // The outline is where the texts are drawn: nearly every pixel the texts change lies in it.
+        std::vector<QPoint> inside;
+        int inked = 0, inkedOutside = 0;
+        for (int y = 0; y < face.size.height(); ++y)
+            for (int x = 0; x < face.size.width(); ++x) {
+                const bool in = qRed(outline.pixel(x, y)) < 128;
+                if (in)
+                    inside.emplace_back(x, y);
+                if (channelDistance(reference.pixel(x, y), withoutTexts.pixel(x, y)) > 60) {
+                    ++inked;
+                    inkedOutside += in ? 0 : 1;
+                }
+            }
+        QVERIFY2(inked > 300, qPrintable(QString::number(inked)));
+        QVERIFY2(inkedOutside <= inked / 50, qPrintable(QStringLiteral("%1 of %2").arg(inkedOutside).arg(inked)));
+
+        for (int h = 0; h < 12; ++h)
+            for (int m = 0; m < 60; m += 5) {
+                const int s = (m * 7 + h) % 60;
+                const QImage image = render(texts, h, m, s);
+                for (const QPoint& p : inside)
+                    if (channelDistance(image.pixel(p), reference.pixel(p)) > 40)
+                        QFAIL(qPrintable(QStringLiteral("%1:%2:%3 covers the texts at (%4, %5)")
+                                             .arg(h).arg(m).arg(s).arg(p.x()).arg(p.y())));
+            }
     }
 
     void handAngles_data() {

@@ -189,8 +189,7 @@ bool NoteEditor::saveQuick() {
         return false;
     }
     m_changed = false;
-    if (m_browser)
-        m_browser->rebuildTree();
+    // An open browser follows the event.
     emit m_ctx.events.marksChanged(MarkKind::Notes);
     return true;
 }

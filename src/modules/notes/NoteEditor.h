@@ -28,8 +28,8 @@ class NoteEditor : public QWidget {
     Q_OBJECT
 public:
     /// Add and Modify take the browser they were opened from; Modify reads the note it
-    /// shows. Quick takes the calendar's day (astronomical year) and refreshes the browser
-    /// when one is open.
+    /// shows. Quick takes the calendar's day (astronomical year); an open browser follows
+    /// the change through the marks-changed event.
     NoteEditor(AppContext& ctx, NoteEditorMode mode, NotesBrowser* browser,
                calendar::CalendarDate calendarDay = {}, QWidget* parent = nullptr);
 

@@ -78,6 +78,21 @@ void setRow(QTreeWidgetItem* item, const NoteRow& row) {
     item->setData(0, kDayRole, row.date.day);
 }
 
+// Removes an item from a view; when the selection is on it (or below it) nothing stays
+// highlighted, rather than the view passing the highlight to a neighbour the boxes do not show.
+void dropItem(QTreeWidget* view, QTreeWidgetItem* item) {
+    for (QTreeWidgetItem* selected : view->selectedItems()) {
+        for (QTreeWidgetItem* at = selected; at; at = at->parent()) {
+            if (at == item) {
+                view->clearSelection();
+                view->setCurrentItem(nullptr);
+                break;
+            }
+        }
+    }
+    delete item;
+}
+
 bool inScope(const NoteDate& date, const NoteScope& scope) {
     if (date.year != scope.date.year)
         return false;
@@ -106,8 +121,13 @@ NotesBrowser::NotesBrowser(AppContext& ctx, QWidget* parent)
     m_dateBox->setDate(now.year, now.month, now.day);
     fillYears();
     selectToday();
-    // After a restore the window shows the restored file.
+    // After a restore the window shows the restored file; after a change made anywhere (here,
+    // in an editor, from the calendar) it shows what is stored.
     connect(&m_ctx.events, &HostEvents::settingsReloaded, this, &NotesBrowser::reload);
+    connect(&m_ctx.events, &HostEvents::marksChanged, this, [this](MarkKind kind) {
+        if (kind == MarkKind::Notes)
+            followStore();
+    });
 }
 
 void NotesBrowser::buildWindow() {
@@ -279,6 +299,56 @@ void NotesBrowser::reload() {
     updateClearVisibility();
 }
 
+void NotesBrowser::followStore() {
+    // The tree, as far as it is loaded: gone years, months and days leave, new ones come in;
+    // what is expanded, selected and scrolled to stays.
+    reconcileLevel(nullptr, m_notes.years());
+    for (int y = 0; y < m_tree->topLevelItemCount(); ++y) {
+        QTreeWidgetItem* year = m_tree->topLevelItem(y);
+        if (hasPlaceholder(year))
+            continue;
+        reconcileLevel(year, m_notes.months(valueOf(year)));
+        for (int m = 0; m < year->childCount(); ++m) {
+            QTreeWidgetItem* month = year->child(m);
+            if (!hasPlaceholder(month))
+                reconcileLevel(month, m_notes.days(valueOf(year), valueOf(month)));
+        }
+    }
+    // The search list keeps its rows whose notes still exist, on their stored days.
+    for (int i = m_list->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        const NoteRow row = rowOf(item);
+        if (const auto note = m_notes.noteOf(row.dayValue)) {
+            if (note->date != row.date)
+                setRow(item, {row.dayValue, note->date});
+        } else {
+            dropItem(m_list, item);
+        }
+    }
+    updateClearVisibility();
+    applyColumnWidthRule();
+    if (onSearchTab())
+        showListSelection();
+    else
+        showTreeSelection();
+}
+
+void NotesBrowser::reconcileLevel(QTreeWidgetItem* parent, const std::vector<int>& stored) {
+    const NoteLevel level =
+        parent ? static_cast<NoteLevel>(static_cast<int>(levelOf(parent)) + 1) : NoteLevel::Year;
+    const int count = parent ? parent->childCount() : m_tree->topLevelItemCount();
+    for (int i = count - 1; i >= 0; --i) {
+        QTreeWidgetItem* item = parent ? parent->child(i) : m_tree->topLevelItem(i);
+        if (item->text(0) != kPlaceholder &&
+            std::find(stored.begin(), stored.end(), valueOf(item)) == stored.end())
+            dropItem(m_tree, item);
+    }
+    for (const int value : stored) {
+        if (!(parent ? childWithValue(parent, value) : findYear(value)))
+            insertSorted(parent, level, value);
+    }
+}
+
 void NotesBrowser::loadChildren(QTreeWidgetItem* item) {
     if (!hasPlaceholder(item))
         return;
@@ -385,11 +455,11 @@ void NotesBrowser::pruneUpwards(QTreeWidgetItem* month, QTreeWidgetItem* year, P
     if (prune == Prune::None)
         return;
     if (month && month->childCount() == 0) {
-        delete month;
+        dropItem(m_tree, month);
         month = nullptr;
     }
     if (prune == Prune::Full && year && year->childCount() == 0)
-        delete year;
+        dropItem(m_tree, year);
 }
 
 void NotesBrowser::removeDayFromTree(const NoteDate& date, Prune prune) {
@@ -400,7 +470,8 @@ void NotesBrowser::removeDayFromTree(const NoteDate& date, Prune prune) {
     QTreeWidgetItem* month = childWithValue(year, date.month);
     if (month) {
         ensureLoaded(month);
-        delete childWithValue(month, date.day);
+        if (QTreeWidgetItem* day = childWithValue(month, date.day))
+            dropItem(m_tree, day);
     }
     pruneUpwards(month, year, prune);
 }
@@ -518,7 +589,7 @@ void NotesBrowser::retargetSearchRow(std::int64_t previousDayValue, const NoteRo
 void NotesBrowser::removeSearchRows(const NoteScope& scope) {
     for (int i = m_list->topLevelItemCount() - 1; i >= 0; --i) {
         if (inScope(rowOf(m_list->topLevelItem(i)).date, scope))
-            delete m_list->takeTopLevelItem(i);
+            dropItem(m_list, m_list->topLevelItem(i));
     }
 }
 
@@ -539,8 +610,9 @@ void NotesBrowser::search() {
         items << item;
     }
     m_list->addTopLevelItems(items);
-    applyColumnWidthRule();
     m_tabs->setCurrentWidget(m_list);
+    // Measured once the list is on show: a list never shown before has no page height yet.
+    applyColumnWidthRule();
     emptyBoxes();
     updateClearVisibility();
 }
@@ -590,7 +662,7 @@ void NotesBrowser::deleteNotes() {
         if (!m_notes.removeDay(row.dayValue))
             return m_ctx.ui.warn(qs(kDatabaseWriteFailed), qs(kErrorTitle), this);
         removeDayFromTree(row.date, Prune::Full);
-        delete item;
+        dropItem(m_list, item);
         updateClearVisibility();
         applyColumnWidthRule();
         return afterDeletion("删除成功！");
@@ -625,7 +697,7 @@ void NotesBrowser::deleteNotes() {
     QTreeWidgetItem* month = scope.level == NoteLevel::Day ? item->parent() : nullptr;
     QTreeWidgetItem* year =
         scope.level == NoteLevel::Year ? nullptr : (month ? month->parent() : item->parent());
-    delete item;
+    dropItem(m_tree, item);
     pruneUpwards(month, year, Prune::Full);
     afterDeletion("删除成功！");
 }

@@ -49,6 +49,9 @@ public:
     void rebuildTree();
     /// After a restore: the tree from the new data file, an empty search list and boxes.
     void reload();
+    /// After a change made here or elsewhere: the loaded tree, the search rows and the boxes
+    /// follow the table; a shown note that is gone leaves nothing highlighted.
+    void followStore();
 
     // The commands of 记事管理 and the search button.
     void search();
@@ -76,6 +79,8 @@ private:
     QTreeWidgetItem* findYear(int year) const;
     static QTreeWidgetItem* childWithValue(QTreeWidgetItem* parent, int value);
     QTreeWidgetItem* insertSorted(QTreeWidgetItem* parent, NoteLevel level, int value);
+    /// The children of `parent` (the years when null) become `stored`.
+    void reconcileLevel(QTreeWidgetItem* parent, const std::vector<int>& stored);
     NoteScope scopeOf(const QTreeWidgetItem* item) const;
     void pruneUpwards(QTreeWidgetItem* month, QTreeWidgetItem* year, Prune prune);
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -128,6 +129,13 @@ DayQueryWindow::DayQueryWindow(AppContext& ctx, QWidget* parent) : QWidget(paren
     });
     connect(m_list, &QListWidget::itemClicked, this, &DayQueryWindow::chooseRow);
     connect(m_list, &QListWidget::itemActivated, this, &DayQueryWindow::chooseRow);
+    // A found list of notes follows the table: a note deleted, moved or changed elsewhere, or a
+    // restore, runs the user's last note query again.
+    connect(&m_ctx.events, &HostEvents::marksChanged, this, [this](MarkKind kind) {
+        if (kind == MarkKind::Notes)
+            rerunNoteQuery();
+    });
+    connect(&m_ctx.events, &HostEvents::settingsReloaded, this, &DayQueryWindow::rerunNoteQuery);
 }
 
 void DayQueryWindow::openAs(DayQueryMode mode) {
@@ -150,6 +158,7 @@ void DayQueryWindow::openAs(DayQueryMode mode) {
         setField(m_start, now);
         setField(m_end, yearsFrom(today, 1));
     }
+    m_lastNoteQuery.reset();
     m_list->clear();
     m_list->unsetCursor();
     m_count->clear();
@@ -225,11 +234,35 @@ void DayQueryWindow::runNoteQuery() {
         return refuse(*refusal);
     m_list->clear();
     m_count->clear();
+    m_lastNoteQuery = NoteQuery{keyword, ranged ? std::optional(range) : std::nullopt};
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto days =
-        noteDaysContaining(m_ctx.db, keyword.toStdString(), ranged ? std::optional(range) : std::nullopt);
+    showNoteResults();
     QApplication::restoreOverrideCursor();
-    showResults(days, QStringLiteral("共搜索到含 %1 的记事 %2 天").arg(keyword).arg(days.size()));
+}
+
+void DayQueryWindow::showNoteResults() {
+    const auto days =
+        noteDaysContaining(m_ctx.db, m_lastNoteQuery->keyword.toStdString(), m_lastNoteQuery->range);
+    showResults(days,
+                QStringLiteral("共搜索到含 %1 的记事 %2 天").arg(m_lastNoteQuery->keyword).arg(days.size()));
+}
+
+void DayQueryWindow::rerunNoteQuery() {
+    if (m_mode != DayQueryMode::Notes || !m_lastNoteQuery)
+        return;
+    // The same query, not what the fields hold now; the chosen day stays chosen while it is found.
+    const QListWidgetItem* current = m_list->currentItem();
+    const QVariant chosen = current ? current->data(kDateRole) : QVariant();
+    const int scrolled = m_list->verticalScrollBar()->value();
+    m_list->clear();
+    showNoteResults();
+    m_list->verticalScrollBar()->setValue(scrolled);
+    for (int i = 0; chosen.isValid() && i < m_list->count(); ++i) {
+        if (m_list->item(i)->data(kDateRole) == chosen) {
+            m_list->setCurrentRow(i);
+            break;
+        }
+    }
 }
 
 void DayQueryWindow::showResults(const std::vector<calendar::CalendarDate>& days, const QString& count) {

@@ -5,7 +5,10 @@
 
 #include "modules/perpetual/DayQuery.h"
 
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QComboBox;
 class QGridLayout;
@@ -51,6 +54,8 @@ protected:
 private:
     void runAuspiciousQuery();
     void runNoteQuery();
+    void showNoteResults();
+    void rerunNoteQuery();
     void showResults(const std::vector<calendar::CalendarDate>& days, const QString& count);
     void refuse(const QueryRefusal& refusal);
     ShownDate shownDate(const DateEdit* field) const;
@@ -59,6 +64,12 @@ private:
     DayQueryMode m_mode = DayQueryMode::AuspiciousDays;
     bool m_compact = false;
     QRect m_fullGeometry; ///< the whole form's place and size while the window shows only its list
+    /// The note query the user last ran (keyword and range as checked), run again after a change.
+    struct NoteQuery {
+        QString keyword;
+        std::optional<QueryRange> range;
+    };
+    std::optional<NoteQuery> m_lastNoteQuery;
 
     QWidget* m_form = nullptr;
     QRadioButton* m_ranged = nullptr;

@@ -9,6 +9,7 @@
 #include "modules/notes/NotesBrowser.h"
 #include "modules/notes/NotesModule.h"
 #include "support/ModuleFixture.h"
+#include "support/TypeText.h"
 #include "support/UiExpect.h"
 #include "ui/DateEdit.h"
 
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -52,6 +54,32 @@ QTreeWidgetItem* findTop(QTreeWidget* tree, const QString& text) {
     return found.isEmpty() ? nullptr : found.front();
 }
 
+// A click on an item as the user makes it, its branch opened first.
+void clickItem(QTreeWidget* view, QTreeWidgetItem* item) {
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        view->expandItem(up);
+    view->scrollToItem(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+}
+
+// The open 记事编辑 window (a top-level window of its own).
+NoteEditor* openEditor() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<NoteEditor*>(w); editor && editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
+// Types a date into a date field: the year part first, then month and day.
+void typeDate(DateEdit* field, const QString& year, const QString& month, const QString& day) {
+    field->setFocus();
+    QTest::keyClicks(field, year);
+    QTest::keyClick(field, Qt::Key_Right);
+    QTest::keyClicks(field, month);
+    QTest::keyClick(field, Qt::Key_Right);
+    QTest::keyClicks(field, day);
+}
+
 } // namespace
 
 class NotesWindowsTest : public QObject {
@@ -79,6 +107,17 @@ class NotesWindowsTest : public QObject {
     static void searchFor(NotesBrowser& b, const QString& keyword) {
         b.findChild<QLineEdit*>("编辑框1")->setText(keyword);
         QTest::mouseClick(b.findChild<QPushButton*>("搜索"), Qt::LeftButton);
+    }
+    // 工具条1按钮3 修改, 工具条1按钮4 删除.
+    static void clickTool(NotesBrowser& b, int number) {
+        QTest::mouseClick(b.findChild<QToolButton*>(QStringLiteral("工具条1按钮%1").arg(number)),
+                          Qt::LeftButton);
+    }
+    // The day the browser shows as the user sees it: the selected item or row, and the boxes.
+    static QString highlighted(NotesBrowser& b) {
+        QTreeWidget* view = b.onSearchTab() ? list(b) : tree(b);
+        const auto selected = view->selectedItems();
+        return selected.isEmpty() ? QString() : selected.front()->text(0);
     }
     // The last message: text, title, icon.
     void expectLast(const QString& text, const QString& title, MsgIcon icon) {
@@ -220,6 +259,146 @@ private slots:
         QCOMPARE(childTexts(findTop(tree(*b), "2010年")->child(0)), QStringList{"3日"});
     }
 
+    // 修改 typed and clicked on either tab: afterwards the browser shows the stored day.
+    void modifyShowsTheMovedNoteOnEitherTab_data() {
+        QTest::addColumn<bool>("searchTab");
+        QTest::newRow("tree") << false;
+        QTest::newRow("search list") << true;
+    }
+    void modifyShowsTheMovedNoteOnEitherTab() {
+        QFETCH(bool, searchTab);
+        seed(2023, 2, 28, "二月末的记事");
+        seed(2024, 3, 1, "另一条记事");
+        auto b = browser();
+        if (searchTab) {
+            b->findChild<QLineEdit*>("编辑框1")->setFocus();
+            bramblet::test::typeText(b->findChild<QLineEdit*>("编辑框1"), "月末");
+            QTest::mouseClick(b->findChild<QPushButton*>("搜索"), Qt::LeftButton);
+            QCOMPARE(list(*b)->topLevelItemCount(), 1);
+            clickItem(list(*b), list(*b)->topLevelItem(0));
+        } else {
+            QTreeWidgetItem* year = findTop(tree(*b), "2023年");
+            tree(*b)->expandItem(year);
+            tree(*b)->expandItem(year->child(0));
+            clickItem(tree(*b), year->child(0)->child(0));
+        }
+        QCOMPARE(b->dateBoxText(), QString(" 2023年 2月28日"));
+        clickTool(*b, 3);
+        NoteEditor* editor = openEditor();
+        QVERIFY(editor);
+        typeDate(editor->findChild<DateEdit*>("日期框编辑框"), "2024", "2", "15");
+        QCOMPARE(editor->findChild<DateEdit*>("日期框编辑框")->dateText(), QString(" 2024年 2月15日"));
+        QTest::mouseClick(editor->findChild<QPushButton*>("保存"), Qt::LeftButton);
+        expectLast("修改成功！", "", MsgIcon::Information);
+        QTest::mouseClick(editor->findChild<QPushButton*>("退出"), Qt::LeftButton);
+
+        QCOMPARE(b->dateBoxText(), QString(" 2024年 2月15日"));
+        QCOMPARE(content(*b), QString("二月末的记事"));
+        QCOMPARE(highlighted(*b), searchTab ? QString(" 2024年 2月15日") : QString("15日"));
+        QCOMPARE(b->shownNote()->date, (NoteDate{2024, 2, 15}));
+        // A second 修改 starts from the stored day.
+        clickTool(*b, 3);
+        editor = openEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor->findChild<DateEdit*>("日期框编辑框")->dateText(), QString(" 2024年 2月15日"));
+        QTest::mouseClick(editor->findChild<QPushButton*>("退出"), Qt::LeftButton);
+    }
+
+    // After 删除 nothing is highlighted and the boxes are empty: they agree, and a second 删除
+    // cannot take a row the user never chose.
+    void deletingLeavesNoRowHighlighted_data() {
+        QTest::addColumn<bool>("searchTab");
+        QTest::newRow("tree") << false;
+        QTest::newRow("search list") << true;
+    }
+    void deletingLeavesNoRowHighlighted() {
+        QFETCH(bool, searchTab);
+        seed(2009, 5, 3, "会议一");
+        seed(2009, 5, 4, "会议二");
+        seed(2009, 5, 5, "会议三");
+        auto b = browser();
+        QTreeWidget* view = searchTab ? list(*b) : tree(*b);
+        if (searchTab) {
+            searchFor(*b, "会议");
+            QCOMPARE(list(*b)->topLevelItemCount(), 3);
+        }
+        QTreeWidgetItem* first =
+            searchTab ? list(*b)->topLevelItem(0) : findTop(tree(*b), "2009年")->child(0)->child(0);
+        clickItem(view, first);
+        QCOMPARE(content(*b), QString("会议一"));
+        ui().answerAsk(true);
+        clickTool(*b, 4);
+        expectLast("删除成功！", "", MsgIcon::Information);
+        QCOMPARE(highlighted(*b), QString());
+        QCOMPARE(content(*b), QString());
+        QCOMPARE(b->findChild<DateEdit*>("日期框编辑框")->findChild<QLineEdit*>()->text(), QString());
+        QVERIFY(!b->shownNote());
+        clickTool(*b, 4);
+        expectLast("请选择要删除的日期", "错误", MsgIcon::Warning);
+        QCOMPARE(m_notes->noteOn({2009, 5, 4})->text, std::string("会议二"));
+        // A click shows the next one.
+        QTreeWidgetItem* next =
+            searchTab ? list(*b)->topLevelItem(0) : findTop(tree(*b), "2009年")->child(0)->child(0);
+        clickItem(view, next);
+        QCOMPARE(content(*b), QString("会议二"));
+        QCOMPARE(b->dateBoxText(), QString(" 2009年 5月 4日"));
+    }
+
+    // A note changed or deleted in another window (the calendar's quick editor): the open
+    // browser's tree, search list and boxes follow what is stored, keeping what it can.
+    void changesFromAnotherWindowReachTheOpenBrowser() {
+        seed(2009, 5, 3, "会议一");
+        seed(2009, 5, 4, "会议二");
+        seed(2010, 1, 1, "会议三");
+        NotesBrowser* b = openNotesBrowser(ctx());
+        tree(*b)->expandItem(findTop(tree(*b), "2010年"));
+        searchFor(*b, "会议");
+        clickItem(list(*b), list(*b)->topLevelItem(1));
+        QCOMPARE(content(*b), QString("会议二"));
+
+        // Its text changed from the calendar: the boxes show the new text.
+        NoteEditor* editor = openQuickNoteEditor(ctx(), {2009, 5, 4});
+        QPointer<NoteEditor> alive(editor);
+        auto* text = editor->findChild<QPlainTextEdit*>("编辑框1");
+        text->selectAll();
+        bramblet::test::typeText(text, "改过的会议");
+        QTest::mouseClick(editor->findChild<QPushButton*>("保存"), Qt::LeftButton);
+        QTRY_VERIFY(!alive);
+        QCOMPARE(content(*b), QString("改过的会议"));
+        QCOMPARE(highlighted(*b), QString(" 2009年 5月 4日"));
+
+        // Another note emptied there (deleted): its row and day go, the selection stays.
+        editor = openQuickNoteEditor(ctx(), {2009, 5, 3});
+        alive = editor;
+        editor->findChild<QPlainTextEdit*>("编辑框1")->selectAll();
+        QTest::keyClick(editor->findChild<QPlainTextEdit*>("编辑框1"), Qt::Key_Delete);
+        QTest::mouseClick(editor->findChild<QPushButton*>("保存"), Qt::LeftButton);
+        QTRY_VERIFY(!alive);
+        QCOMPARE(list(*b)->topLevelItemCount(), 2);
+        QCOMPARE(highlighted(*b), QString(" 2009年 5月 4日"));
+        QCOMPARE(content(*b), QString("改过的会议"));
+        b->findChild<QTabWidget*>("选择夹1")->setCurrentIndex(0);
+        QTreeWidgetItem* may = findTop(tree(*b), "2009年")->child(0);
+        tree(*b)->expandItem(may);
+        QCOMPARE(childTexts(may), QStringList{"4日"});
+        QVERIFY(findTop(tree(*b), "2010年")->isExpanded()); // what was open stays open
+        b->findChild<QTabWidget*>("选择夹1")->setCurrentIndex(1);
+
+        // The shown note itself deleted: nothing highlighted, the boxes empty.
+        editor = openQuickNoteEditor(ctx(), {2009, 5, 4});
+        alive = editor;
+        editor->findChild<QPlainTextEdit*>("编辑框1")->selectAll();
+        QTest::keyClick(editor->findChild<QPlainTextEdit*>("编辑框1"), Qt::Key_Delete);
+        QTest::mouseClick(editor->findChild<QPushButton*>("保存"), Qt::LeftButton);
+        QTRY_VERIFY(!alive);
+        QCOMPARE(list(*b)->topLevelItemCount(), 1);
+        QCOMPARE(highlighted(*b), QString());
+        QCOMPARE(content(*b), QString());
+        QVERIFY(!b->shownNote());
+        QCOMPARE(topTexts(tree(*b)), QStringList{"2010年"});
+        delete b;
+    }
+
     void modifyAndDeleteNeedASelection() {
         auto b = browser();
         QVERIFY(!b->modifyNote());
@@ -266,9 +445,12 @@ private slots:
 
     void searchColumnNarrowsWhenTheListScrolls() {
         for (int d = 1; d <= 28; ++d)
-            seed(2009, 2, d, "二月");
+            seed(2009, 2, d, d <= 3 ? "二月初" : "二月");
         auto b = browser();
         b->resize(560, 420);
+        // A list never shown before measures its page once it is shown: three rows fit.
+        searchFor(*b, "二月初");
+        QCOMPARE(list(*b)->columnWidth(0), 130);
         searchFor(*b, "二月");
         QCOMPARE(list(*b)->topLevelItemCount(), 28);
         QCOMPARE(list(*b)->columnWidth(0), 113);

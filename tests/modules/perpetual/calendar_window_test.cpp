@@ -440,6 +440,36 @@ private slots:
         QCOMPARE(m_relocks, 1);
     }
 
+    // Notes and anniversaries changed in other windows reach the open day's details on
+    // either page as soon as the change is announced.
+    void dayDetailsFollowChangesMadeElsewhere() {
+        CalendarWindow* window = open();
+        QVERIFY(window);
+        const std::int64_t today = calendar::dayValue({2000, 1, 1});
+        m_ctx->settings.marks.anniversaries.push_back({1, 1, 1, "1990", 726468, "公司成立"});
+        emit m_ctx->events.marksChanged(MarkKind::Anniversaries);
+        QVERIFY(window->detailText().contains(QStringLiteral("公司成立(1990年)")));
+
+        QTest::mouseClick(child<cw::PageButton>(window, "记事安排图形按钮"), Qt::LeftButton);
+        QCOMPARE(window->page(), CalendarPage::Notes);
+        const auto noteLines = [](const char* text) {
+            return QStringList{QString(), QStringLiteral("============【本日记事】============"),
+                               QString::fromUtf8(text)};
+        };
+        QVERIFY(m_ctx->db.execute("insert into 记事(日期值,记事年,记事月,记事日,内容) values (?,2000,1,1,?)",
+                                  {today, std::string("新千年的第一天")}));
+        m_ctx->settings.marks.noteDays.push_back(today);
+        emit m_ctx->events.marksChanged(MarkKind::Notes);
+        QCOMPARE(window->detailText(), noteLines("新千年的第一天"));
+        QVERIFY(m_ctx->db.execute("update 记事 set 内容=? where 日期值=?", {std::string("改过了"), today}));
+        emit m_ctx->events.marksChanged(MarkKind::Notes);
+        QCOMPARE(window->detailText(), noteLines("改过了"));
+        QVERIFY(m_ctx->db.execute("delete from 记事 where 日期值=?", {today}));
+        m_ctx->settings.marks.noteDays.clear();
+        emit m_ctx->events.marksChanged(MarkKind::Notes);
+        QVERIFY(!window->detailText().join(QString()).contains(QStringLiteral("改过了")));
+    }
+
     void notesPageText() {
         // Headings on their own lines; the text wrapped at 36 bytes, cut after 26 lines.
         const QStringList lines = cw::notesPageLines("开会\r\n", std::string(40, 'a') + "\r\n" + "第二行");

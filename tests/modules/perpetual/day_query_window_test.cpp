@@ -7,6 +7,7 @@
 #include "modules/perpetual/DayQueryWindow.h"
 #include "support/DataFixtures.h"
 #include "support/ModuleFixture.h"
+#include "support/TypeText.h"
 #include "support/UiExpect.h"
 #include "ui/DateEdit.h"
 
@@ -218,6 +219,57 @@ private slots:
         QTRY_VERIFY(w->isCompact());
         QTRY_VERIFY(!(w->windowState() & Qt::WindowMinimized));
         QVERIFY(w->isVisible());
+    }
+
+    // A found list of notes follows changes made elsewhere (the notes browser deleting, a
+    // restore): the query the user last ran is run again, the chosen day stays chosen.
+    void noteQueryListFollowsChangesMadeElsewhere() {
+        for (const auto& [y, m, d, text] :
+             {std::tuple{2009, 4, 1, "部门会议"}, {2009, 5, 3, "项目会议"}, {2009, 5, 10, "会议纪要"}})
+            QVERIFY(test::addNote(ctx().db, {y, m, d}, text));
+        auto w = shown(std::make_unique<DayQueryWindow>(ctx()));
+        w->openAs(DayQueryMode::Notes);
+        auto* list = w->findChild<QListWidget*>("列表框1");
+        auto* keyword = w->findChild<QLineEdit*>("编辑框4");
+        auto* count = w->findChild<QLabel*>("计数标签");
+        keyword->setFocus();
+        test::typeText(keyword, "会议");
+        QTest::mouseClick(w->findChild<QPushButton*>("开始按钮"), Qt::LeftButton);
+        QCOMPARE(list->count(), 3);
+        // Typed but not started: the list stays the one of "会议".
+        test::typeText(keyword, "纪要");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QCOMPARE(list->currentItem()->text(), QString("  2009年 5月 3日"));
+
+        const auto deleteElsewhere = [this](int month, int day) {
+            QVERIFY(ctx().db.execute("delete from 记事 where 日期值=" +
+                                     std::to_string(calendar::dayValue({2009, month, day}))));
+            emit ctx().events.marksChanged(MarkKind::Notes);
+        };
+        deleteElsewhere(4, 1);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QString("  2009年 5月 3日"));
+        QCOMPARE(list->currentItem()->text(), QString("  2009年 5月 3日"));
+        QVERIFY(list->currentItem()->isSelected());
+        QCOMPARE(count->text(), QString("共搜索到含 会议 的记事 2 天"));
+
+        // The chosen day itself deleted: it leaves, nothing else is chosen for the user.
+        deleteElsewhere(5, 3);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QString("  2009年 5月10日"));
+        QVERIFY(list->selectedItems().isEmpty());
+
+        // A restore put another file in place: the list is of that file.
+        QVERIFY(test::addNote(ctx().db, {2009, 1, 1}, "新年会议"));
+        emit ctx().events.settingsReloaded();
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QString("  2009年 1月 1日"));
+        QCOMPARE(count->text(), QString("共搜索到含 会议 的记事 2 天"));
+        // Other marks do not touch the notes list.
+        QVERIFY(test::addNote(ctx().db, {2009, 2, 1}, "会议"));
+        emit ctx().events.marksChanged(MarkKind::Anniversaries);
+        QCOMPARE(list->count(), 2);
+        QVERIFY(ui().calls().empty()); // re-running never shows a message
     }
 
     void auspiciousQueryCountsItsDays() {

@@ -138,6 +138,27 @@ private slots:
         QVERIFY(ctx().settings.marks.anniversaries.empty());
     }
 
+    // A restore puts another data file under the open window: the list is that file's, and no
+    // row or box is left over from the old one.
+    void restoreReplacesWhatTheOpenWindowShows() {
+        auto w = shown(std::make_unique<AnniversaryWindow>(ctx()));
+        auto* list = w->findChild<QTreeWidget*>("纪念日超级列表框");
+        fill(*w, 0, "1990", "6", "1", "旧的纪念日");
+        QTest::mouseClick(w->findChild<QPushButton*>("添加按钮"), Qt::LeftButton);
+        expectLast("添加成功！", "", MsgIcon::Information);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        QCOMPARE(w->findChild<QLineEdit*>("纪念日名称编辑框")->text(), QString("旧的纪念日"));
+
+        QVERIFY(ctx().db.execute("delete from 纪念日"));
+        Anniversaries restored(ctx().db, ctx().settings.marks);
+        QVERIFY(restored.add({1, "2001", "8", "15", "恢复的纪念日"}).done());
+        emit ctx().events.settingsReloaded();
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(4), QString("恢复的纪念日"));
+        QVERIFY(list->selectedItems().isEmpty());
+        QCOMPARE(w->findChild<QLineEdit*>("纪念日名称编辑框")->text(), QString());
+    }
+
     void anniversaryAddChangeDeleteClearKeepListAndMarksInStep() {
         auto w = shown(std::make_unique<AnniversaryWindow>(ctx()));
         auto* list = w->findChild<QTreeWidget*>("纪念日超级列表框");

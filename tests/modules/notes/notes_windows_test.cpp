@@ -108,6 +108,23 @@ class NotesWindowsTest : public QObject {
         b.findChild<QLineEdit*>("编辑框1")->setText(keyword);
         QTest::mouseClick(b.findChild<QPushButton*>("搜索"), Qt::LeftButton);
     }
+    // The calendar's quick editor on `day`: its text replaced by `text` (emptied: the note
+    // deleted), then 保存.
+    void quickEdit(const calendar::CalendarDate& day, const QString& text) {
+        QPointer<NoteEditor> editor = openQuickNoteEditor(ctx(), day);
+        auto* box = editor->findChild<QPlainTextEdit*>("编辑框1");
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        bramblet::test::typeText(box, text);
+        QTest::mouseClick(editor->findChild<QPushButton*>("保存"), Qt::LeftButton);
+        QTRY_VERIFY(!editor);
+    }
+    // The rows of a test run on either tab of the browser.
+    static void eitherTab() {
+        QTest::addColumn<bool>("searchTab");
+        QTest::newRow("tree") << false;
+        QTest::newRow("search list") << true;
+    }
     // 工具条1按钮3 修改, 工具条1按钮4 删除.
     static void clickTool(NotesBrowser& b, int number) {
         QTest::mouseClick(b.findChild<QToolButton*>(QStringLiteral("工具条1按钮%1").arg(number)),
@@ -260,11 +277,7 @@ private slots:
     }
 
     // 修改 typed and clicked on either tab: afterwards the browser shows the stored day.
-    void modifyShowsTheMovedNoteOnEitherTab_data() {
-        QTest::addColumn<bool>("searchTab");
-        QTest::newRow("tree") << false;
-        QTest::newRow("search list") << true;
-    }
+    void modifyShowsTheMovedNoteOnEitherTab_data() { eitherTab(); }
     void modifyShowsTheMovedNoteOnEitherTab() {
         QFETCH(bool, searchTab);
         seed(2023, 2, 28, "二月末的记事");
@@ -306,11 +319,7 @@ private slots:
 
     // After 删除 nothing is highlighted and the boxes are empty: they agree, and a second 删除
     // cannot take a row the user never chose.
-    void deletingLeavesNoRowHighlighted_data() {
-        QTest::addColumn<bool>("searchTab");
-        QTest::newRow("tree") << false;
-        QTest::newRow("search list") << true;
-    }
+    void deletingLeavesNoRowHighlighted_data() { eitherTab(); }
     void deletingLeavesNoRowHighlighted() {
         QFETCH(bool, searchTab);
         seed(2009, 5, 3, "会议一");
@@ -357,23 +366,12 @@ private slots:
         QCOMPARE(content(*b), QString("会议二"));
 
         // Its text changed from the calendar: the boxes show the new text.
-        NoteEditor* editor = openQuickNoteEditor(ctx(), {2009, 5, 4});
-        QPointer<NoteEditor> alive(editor);
-        auto* text = editor->findChild<QPlainTextEdit*>("编辑框1");
-        text->selectAll();
-        bramblet::test::typeText(text, "改过的会议");
-        QTest::mouseClick(editor->findChild<QPushButton*>("保存"), Qt::LeftButton);
-        QTRY_VERIFY(!alive);
+        quickEdit({2009, 5, 4}, "改过的会议");
         QCOMPARE(content(*b), QString("改过的会议"));
         QCOMPARE(highlighted(*b), QString(" 2009年 5月 4日"));
 
         // Another note emptied there (deleted): its row and day go, the selection stays.
-        editor = openQuickNoteEditor(ctx(), {2009, 5, 3});
-        alive = editor;
-        editor->findChild<QPlainTextEdit*>("编辑框1")->selectAll();
-        QTest::keyClick(editor->findChild<QPlainTextEdit*>("编辑框1"), Qt::Key_Delete);
-        QTest::mouseClick(editor->findChild<QPushButton*>("保存"), Qt::LeftButton);
-        QTRY_VERIFY(!alive);
+        quickEdit({2009, 5, 3}, {});
         QCOMPARE(list(*b)->topLevelItemCount(), 2);
         QCOMPARE(highlighted(*b), QString(" 2009年 5月 4日"));
         QCOMPARE(content(*b), QString("改过的会议"));
@@ -385,12 +383,7 @@ private slots:
         b->findChild<QTabWidget*>("选择夹1")->setCurrentIndex(1);
 
         // The shown note itself deleted: nothing highlighted, the boxes empty.
-        editor = openQuickNoteEditor(ctx(), {2009, 5, 4});
-        alive = editor;
-        editor->findChild<QPlainTextEdit*>("编辑框1")->selectAll();
-        QTest::keyClick(editor->findChild<QPlainTextEdit*>("编辑框1"), Qt::Key_Delete);
-        QTest::mouseClick(editor->findChild<QPushButton*>("保存"), Qt::LeftButton);
-        QTRY_VERIFY(!alive);
+        quickEdit({2009, 5, 4}, {});
         QCOMPARE(list(*b)->topLevelItemCount(), 1);
         QCOMPARE(highlighted(*b), QString());
         QCOMPARE(content(*b), QString());

@@ -13,6 +13,7 @@
 #include "modules/perpetual/CalendarWindow.h"
 #include "modules/perpetual/CalendarWindowCanvases.h"
 #include "modules/perpetual/PerpetualModule.h"
+#include "modules/schedule/ScheduleFixtures.h"
 #include "support/DataFixtures.h"
 #include "support/ModuleFixture.h"
 #include "support/UiExpect.h"
@@ -204,6 +205,27 @@ private slots:
         click(w, "添加按钮");
         test::expectLastCall(*m_ui, "你要添加的日期已存在！", "错误", MsgIcon::Warning);
         QCOMPARE(list->topLevelItemCount(), 1);
+        delete w;
+    }
+
+    // A restore puts another data file under the open window: its rows, no row chosen, the
+    // boxes set up afresh.
+    void restoreReplacesWhatTheOpenWindowShows() {
+        QVERIFY(test::addMixedSchedules(ctx().db, 3));
+        QPointer<ScheduleWindow> w = openScheduleWindow();
+        auto* list = child<QTreeWidget>(w, "安排超级列表框");
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QTreeWidgetItem* chosen = list->findItems(QStringLiteral("安排"), Qt::MatchContains, 3).value(0);
+        QVERIFY(chosen);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(chosen).center());
+        QCOMPARE(child<QLineEdit>(w, "安排内容编辑框")->text(), chosen->text(3));
+
+        QVERIFY(ctx().db.execute("delete from 安排"));
+        QVERIFY(test::addMixedSchedules(ctx().db, 1));
+        emit ctx().events.settingsReloaded();
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QVERIFY(list->selectedItems().isEmpty());
+        QCOMPARE(child<QLineEdit>(w, "安排内容编辑框")->text(), QString());
         delete w;
     }
 

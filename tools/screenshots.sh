@@ -468,9 +468,9 @@ YEAR_BOX_Y=${YEAR_BOX_Y:-70}
 shot_query_restored() {
     query_meetings
     click_in 记事查询 76 196
-    # A double click on the title bar maximises under jwm.
-    eval "$(xdotool getwindowgeometry --shell "$(window_id 记事查询)")"
-    xdotool mousemove $((X + 60)) $((Y - 10)) click --repeat 2 --delay 90 1
+    # A double click on the title bar maximises under jwm; the title bar lies just above the
+    # window's own area (getwindowgeometry's position counts the frame twice under jwm).
+    xdotool mousemove --window "$(window_id 记事查询)" 60 -10 click --repeat 2 --delay 90 1
     sleep 1
     park_pointer
     save_window 记事查询 query-restored

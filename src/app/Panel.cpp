@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QSoundEffect>
 #include <QToolButton>
+#include <QWindow>
 
 namespace bramblet {
 namespace {
@@ -70,7 +71,7 @@ bool sameSecond(const LocalDateTime& a, const LocalDateTime& b) {
 } // namespace
 
 Panel::Panel(Application& app, QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint), m_app(app),
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool), m_app(app),
       m_ctx(app.context()) {
     setObjectName(QStringLiteral("window"));
     setWindowTitle(panelTitle());
@@ -379,6 +380,24 @@ void Panel::dockTick(const QPoint& mouse) {
         move(next.topLeft());
 }
 
+void Panel::followDocking() {
+    const QScreen* where = screen();
+    const bool above = where && hiddenBehindEdge(geometry(), where->geometry());
+    if (above == windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    // Hidden behind an edge the panel stays above everything so that its strip can be reached;
+    // out in the open it is an ordinary window, so that every message, dialog and window the
+    // program opens later comes up over it. The flag goes to the shown window directly:
+    // setWindowFlags would hide and re-create it.
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, above);
+    overrideWindowFlags(flags);
+    if (QWindow* handle = windowHandle())
+        handle->setFlags(flags);
+    if (!above && isVisible())
+        raise(); // slid out over the windows that are there now
+}
+
 void Panel::savePosition() {
     if (!m_movePending)
         return;
@@ -412,6 +431,7 @@ void Panel::resizeEvent(QResizeEvent* event) {
 
 void Panel::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    followDocking();
     m_movePending = true;
     m_saveMoves.start();
 }
@@ -420,6 +440,7 @@ void Panel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_list->refreshEnabled(m_app.commands()); // modules may have added handlers since
     m_dock.start();
+    followDocking();
     if (openGroupIndex() == kDisplayGroup && !sameDate(m_displays->drawnFor(), clock().now()))
         refreshToday();
 }

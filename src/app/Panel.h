@@ -79,6 +79,7 @@ private:
     void drawDisplay();
     void popUpTrayMenu(const QPoint& globalPos);
     void playClick();
+    void followDocking();
     DisplaySettings displaySettings() const;
 
     Application& m_app;

@@ -47,6 +47,11 @@ QRect slidOutOfEdge(const QRect& panel, const QRect& screen) {
     return strip.isEmpty() ? panel : dockStep(panel, screen, strip.center());
 }
 
+bool hiddenBehindEdge(const QRect& panel, const QRect& screen) {
+    const QRect strip = panel.intersected(screen);
+    return strip != panel && (strip.width() <= 2 || strip.height() <= 2);
+}
+
 bool announcementDue(std::string_view mode, int minute, int second) {
     if (second != 0)
         return false;

@@ -20,6 +20,10 @@ QRect dockStep(const QRect& panel, const QRect& screen, const QPoint& mouse);
 /// A panel hidden behind an edge brought back to that edge, as the pointer on its strip brings
 /// it (the tray icon's click); a panel that is not hidden stays where it is.
 QRect slidOutOfEdge(const QRect& panel, const QRect& screen);
+/// Whether the panel is hidden behind an edge, only its strip of 2 pixels (or nothing) on the
+/// screen. Only then does it stay above the other windows: out in the open it would cover the
+/// messages and dialogs the program opens over it.
+bool hiddenBehindEdge(const QRect& panel, const QRect& screen);
 
 /// Whether the clock starts the announcement at this second: mode "2" on the hour and the half
 /// hour, mode "1" on the hour, any other mode never.

@@ -78,20 +78,27 @@ private slots:
     }
 
     void trayBringsAHiddenPanelBackToItsEdge() {
+        // Only a panel hidden behind an edge stays above the other windows; docked but showing,
+        // or out in the open, it must not cover what opens over it.
         const QRect screen(0, 0, 1280, 800);
         const QSize size(210, 600);
         const struct {
             QPoint at, expected;
+            bool hidden;
         } cases[] = {
-            {{1278, 120}, {1070, 120}}, // behind the right edge
-            {{-208, 120}, {0, 120}},    // behind the left edge
-            {{300, -598}, {300, 0}},    // behind the top
-            {{300, 798}, {300, 200}},   // behind the bottom
-            {{300, 100}, {300, 100}},   // not hidden: stays
-            {{1070, 0}, {1070, 0}},     // docked but showing: stays
+            {{1278, 120}, {1070, 120}, true}, // behind the right edge
+            {{-208, 120}, {0, 120}, true},    // behind the left edge
+            {{300, -598}, {300, 0}, true},    // behind the top
+            {{300, 798}, {300, 200}, true},   // behind the bottom
+            {{300, 100}, {300, 100}, false},  // not hidden: stays
+            {{1070, 0}, {1070, 0}, false},    // docked but showing: stays
+            {{1200, 100}, {1200, 100}, false}, // partly off the screen, yet showing most of it
         };
-        for (const auto& c : cases)
-            QCOMPARE(bramblet::slidOutOfEdge(QRect(c.at, size), screen).topLeft(), c.expected);
+        for (const auto& c : cases) {
+            const QRect panel(c.at, size);
+            QCOMPARE(bramblet::slidOutOfEdge(panel, screen).topLeft(), c.expected);
+            QCOMPARE(bramblet::hiddenBehindEdge(panel, screen), c.hidden);
+        }
     }
 
     void announcementDue_data() {

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QWindow>
 #include <QtTest>
 
 using namespace bramblet;
@@ -116,23 +117,37 @@ private slots:
     }
 
     // Hidden behind the top edge, the panel comes out when the tray icon is clicked and stays out
-    // until the pointer has been over it and left, as after hovering the edge.
+    // until the pointer has been over it and left, as after hovering the edge. It stays above
+    // the other windows only while hidden: showing, it would cover the dialogs opened over it.
     void trayClickSlidesTheDockedPanelOut() {
         start();
         Panel& p = panel();
+        const auto onTop = [&p] {
+            const bool flag = p.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            const bool shown = p.windowHandle() && p.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+            return flag && shown ? 1 : !flag && !shown ? 0 : -1; // -1: widget and window disagree
+        };
+        QCOMPARE(onTop(), 0);
         const QRect screen = p.screen()->geometry();
         const QPoint away = screen.bottomRight();
         p.move(screen.left() + 300, screen.top() + 2 - p.height());
         p.dockTick(away);
         QCOMPARE(p.y(), screen.top() + 2 - p.height());
+        QCOMPARE(onTop(), 1);
 
         emit ctx().services.trayIcon()->activated(QSystemTrayIcon::Trigger);
         QCOMPARE(p.pos(), QPoint(screen.left() + 300, screen.top()));
+        QCOMPARE(onTop(), 0);
         p.dockTick(away);
         QCOMPARE(p.y(), screen.top());
         p.dockTick(p.geometry().center());
         p.dockTick(away);
         QCOMPARE(p.y(), screen.top() + 2 - p.height());
+        QCOMPARE(onTop(), 1);
+        QVERIFY(p.isVisible()); // the flag changed on the shown window, without hiding it
+
+        p.move(screen.center() - p.rect().center());
+        QCOMPARE(onTop(), 0);
     }
 
     void rollUpMenuGroups() {

@@ -1,4 +1,5 @@
 #include "modules/contacts/AddressBookDialog.h"
+#include "ui/FixedSize.h"
 #include "ui/QtText.h"
 
 #include "artwork/Artwork.h"
@@ -83,6 +84,10 @@ AddressBookDialog::AddressBookDialog(AddressBookWindow& window, BookDialogMode m
     column->addLayout(buttons);
     connect(m_confirm, &QPushButton::clicked, this, &AddressBookDialog::confirm);
     connect(leave, &QPushButton::clicked, this, &QDialog::reject);
+    // A name or a contact's form is laid out once; only the icon list and the group tree grow.
+    if (mode != BookDialogMode::ChangeIcon && mode != BookDialogMode::MoveGroupContacts &&
+        mode != BookDialogMode::MoveContact)
+        keepFixedSize(*this);
 }
 
 void AddressBookDialog::buildGroupName() {

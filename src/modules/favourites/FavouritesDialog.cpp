@@ -1,4 +1,5 @@
 #include "modules/favourites/FavouritesDialog.h"
+#include "ui/FixedSize.h"
 #include "ui/QtText.h"
 
 #include "artwork/Artwork.h"
@@ -152,6 +153,7 @@ void FavouritesDialog::buildPages() {
     case Mode::AddGroup:
         m_pages->setCurrentIndex(0);
         resize(320, 110);
+        keepFixedSize(*this);
         m_groupName->setFocus();
         break;
     case Mode::AddAddress:
@@ -159,6 +161,7 @@ void FavouritesDialog::buildPages() {
     case Mode::ChangeAddress:
         m_pages->setCurrentIndex(1);
         resize(420, 170);
+        keepFixedSize(*this);
         m_name->setFocus();
         break;
     case Mode::ChangeIcon:

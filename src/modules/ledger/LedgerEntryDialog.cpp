@@ -1,4 +1,5 @@
 #include "modules/ledger/LedgerEntryDialog.h"
+#include "ui/FixedSize.h"
 #include "ui/QtText.h"
 
 #include "host/AppContext.h"
@@ -65,6 +66,7 @@ LedgerEntryDialog::LedgerEntryDialog(AppContext& ctx, AccountingWindow* window, 
         buildEntryPage();
     else
         buildNamePage();
+    keepFixedSize(*this);
 }
 
 void LedgerEntryDialog::buildEntryPage() {

@@ -1,4 +1,5 @@
 #include "modules/net/NetworkTimeWindow.h"
+#include "ui/FixedSize.h"
 
 #include "modules/net/NetworkTime.h"
 
@@ -75,6 +76,7 @@ NetworkTimeWindow::NetworkTimeWindow(AppContext&, const net::NetSettings& settin
     m_session->tick();
     m_clockTimer->start();
     resize(380, 210);
+    keepFixedSize(*this);
 }
 
 void NetworkTimeWindow::showView() {

@@ -1,4 +1,5 @@
 #include "modules/net/UpdateWindow.h"
+#include "ui/FixedSize.h"
 
 #include "host/AppContext.h"
 #include "ui/Ui.h"
@@ -84,6 +85,7 @@ UpdateWindow::UpdateWindow(AppContext& ctx, const net::NetSettings& settings, ne
     });
     showView();
     resize(400, 230);
+    keepFixedSize(*this);
 }
 
 void UpdateWindow::start() {

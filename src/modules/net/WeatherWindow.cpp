@@ -1,4 +1,5 @@
 #include "modules/net/WeatherWindow.h"
+#include "ui/FixedSize.h"
 
 #include "artwork/Artwork.h"
 #include "data/Settings.h"
@@ -205,6 +206,7 @@ WeatherWindow::WeatherWindow(AppContext& ctx, const net::NetSettings& settings)
                                                  cached->forecast.updateTime));
     }
     resize(640, 330);
+    keepFixedSize(*this);
 }
 
 WeatherWindow::~WeatherWindow() = default;

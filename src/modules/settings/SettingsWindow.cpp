@@ -1,4 +1,5 @@
 #include "modules/settings/SettingsWindow.h"
+#include "ui/FixedSize.h"
 #include "ui/QtText.h"
 
 #include "ui/Ui.h"
@@ -91,6 +92,7 @@ SettingsWindow::SettingsWindow(SettingsWindowContext context, QWidget* parent)
     columns->addLayout(right, 1);
 
     showOpeningValues();
+    keepFixedSize(*this);
 }
 
 QWidget* SettingsWindow::buildStartGroup() {

@@ -1,4 +1,5 @@
 #include "modules/vault/VaultDialog.h"
+#include "ui/FixedSize.h"
 #include "ui/QtText.h"
 
 #include "host/AppContext.h"
@@ -79,6 +80,7 @@ void VaultDialog::buildGroupPage() {
     bookChosen(m_bookBox->currentIndex());
     connect(m_bookBox, &QComboBox::currentIndexChanged, this, &VaultDialog::bookChosen);
     resize(320, 150);
+    keepFixedSize(*this);
     m_groupName->setFocus();
 }
 
@@ -249,6 +251,7 @@ VaultPasswordDialog::VaultPasswordDialog(AppContext& ctx, VaultWindow& window)
     column->addLayout(buttonRow(this, QStringLiteral("确定"), &ok));
     connect(ok, &QPushButton::clicked, this, &VaultPasswordDialog::confirm);
     resize(380, 170);
+    keepFixedSize(*this);
     m_first->setFocus();
 }
 

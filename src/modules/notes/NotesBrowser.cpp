@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -81,14 +82,17 @@ void setRow(QTreeWidgetItem* item, const NoteRow& row) {
 // Removes an item from a view; when the selection is on it (or below it) nothing stays
 // highlighted, rather than the view passing the highlight to a neighbour the boxes do not show.
 void dropItem(QTreeWidget* view, QTreeWidgetItem* item) {
-    for (QTreeWidgetItem* selected : view->selectedItems()) {
-        for (QTreeWidgetItem* at = selected; at; at = at->parent()) {
-            if (at == item) {
-                view->clearSelection();
-                view->setCurrentItem(nullptr);
-                break;
-            }
+    const auto within = [item](QTreeWidgetItem* at) {
+        for (; at; at = at->parent()) {
+            if (at == item)
+                return true;
         }
+        return false;
+    };
+    const QList<QTreeWidgetItem*> selected = view->selectedItems();
+    if (within(view->currentItem()) || std::any_of(selected.begin(), selected.end(), within)) {
+        view->clearSelection();
+        view->setCurrentItem(nullptr);
     }
     delete item;
 }

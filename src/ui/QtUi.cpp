@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -164,12 +165,19 @@ void QtUi::notice(const QString& text, const QString& title, MsgIcon icon, int m
 
 std::optional<QString> QtUi::input(const QString& prompt, const QString& title, bool masked,
                                    const QString& initial, QWidget* owner) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(
-        owner, title, prompt, masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(initial);
+    // A prompt, a line and two buttons: nothing to gain from a larger box, so none is offered.
+    // (The box lays itself out when first measured.)
+    dialog.minimumSizeHint();
+    if (QLayout* layout = dialog.layout())
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 std::optional<QString> QtUi::openFile(const FileDialogRequest& request, QWidget* owner) {

@@ -2,6 +2,7 @@
 // questions preselect No; and the scripted fake answers in order and reports gaps.
 
 #include "support/FakeUi.h"
+#include "support/TypeText.h"
 #include "ui/ChineseLocale.h"
 #include "ui/QtUi.h"
 
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <functional>
@@ -113,6 +116,32 @@ private slots:
         // The caption as a window manager draws it, and its icon and close button beside it.
         QVERIFY2(width >= QFontMetrics(caption).horizontalAdvance(QStringLiteral("Bramblet")) + 80,
                  qPrintable(QString::number(width)));
+    }
+
+    void boxesCannotBeMaximised() {
+        // A message, a question and an input box have nothing to stretch: their size is fixed,
+        // so a window manager offers no maximise. The input box still answers what was typed.
+        QtUi ui;
+        QStringList stretchable;
+        const auto look = [&stretchable](QWidget* modal) {
+            if (modal->minimumSize() != modal->maximumSize())
+                stretchable << modal->windowTitle();
+            return false;
+        };
+        whenModalShows(look);
+        ui.info(QStringLiteral("还原数据完成！"), QStringLiteral("数据还原"));
+        whenModalShows(look);
+        ui.ask(QStringLiteral("确定？"), QStringLiteral("询问"));
+        whenModalShows([&](QWidget* modal) {
+            look(modal);
+            if (auto* line = modal->findChild<QLineEdit*>())
+                test::typeText(line, QStringLiteral("芝麻"));
+            if (auto* input = qobject_cast<QInputDialog*>(modal))
+                input->accept();
+            return true;
+        });
+        QCOMPARE(ui.input(QStringLiteral("请输入口令："), QStringLiteral("口令"), true), QStringLiteral("芝麻"));
+        QVERIFY2(stretchable.isEmpty(), qPrintable(stretchable.join(", ")));
     }
 
     void toolkitTextsAreChinese() {

@@ -20,7 +20,7 @@ BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 OUT=${OUT:-$ROOT/docs/screenshots}
 
 SHOTS="panel_daily panel_manage panel_style0 panel_style1 panel_style2 panel_sunday panel_tray_menu panel_locked
-calendar_today calendar_today_notes calendar_both_marks calendar_2000 calendar_1582 calendar_bc calendar_qin
+panel_under_message calendar_today calendar_today_notes calendar_both_marks calendar_2000 calendar_1582 calendar_bc calendar_qin
 calendar_leap notes_browser notes_search notes_add notes_modify notes_quick anniversaries query_lucky
 query_notes query_compact net_weather net_time net_update schedules_lunar schedules_weekday
 reminder_startup reminder_tray_menu alarms_countdown
@@ -276,6 +276,26 @@ shot_panel_sunday() {
     park_pointer
     save panel-style0-sunday
     stop_program
+}
+
+# The panel in the middle of the screen under the message of a backup (备份数据库, 保存): the
+# message comes up over the panel, the panel being above others only while hidden at an edge.
+shot_panel_under_message() {
+    PANEL_X=535
+    PANEL_Y=102
+    start_program "$WEEKDAY"
+    OPEN_GROUP=0
+    open_group 1
+    double_click_at 100 "$(row_y 3)"
+    wait_window 备份数据：
+    xdotool key Return
+    wait_window 数据备份
+    park_pointer
+    save panel-under-message 300 80 680 640
+    xdotool key Return
+    stop_program
+    PANEL_X=1040
+    PANEL_Y=90
 }
 
 shot_panel_tray_menu() {

@@ -97,6 +97,8 @@ void VaultWindow::buildWindow() {
     grid->addWidget(m_mail, 4, 1, 1, 2);
     grid->addWidget(m_labels[5], 5, 0, 1, 3);
     grid->addWidget(m_text, 6, 0, 1, 3);
+    // The fields take the width; the labels keep theirs (a memo shows only spanning rows).
+    grid->setColumnStretch(1, 1);
     grid->setRowStretch(6, 1);
     split->addWidget(m_tree);
     split->addWidget(details);

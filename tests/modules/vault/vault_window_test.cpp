@@ -147,6 +147,15 @@ private slots:
         select(*w, tree(*w)->topLevelItem(1));
         QCOMPARE(label(*w, "用户名称标签"), QString("(hidden)"));
         QCOMPARE(label(*w, "备注信息标签"), QString("备注信息："));
+        // Made wider, a memo's title box stays beside its label: the room goes into the box.
+        auto* title = w->findChild<QLineEdit*>("标题框");
+        QCoreApplication::processEvents(); // laid out for the memo's rows
+        const int titleLeft = title->x();
+        const int titleWidth = title->width();
+        w->resize(w->size() + QSize(400, 0));
+        QCoreApplication::processEvents();
+        QCOMPARE(title->x(), titleLeft);
+        QVERIFY(title->width() > titleWidth + 300);
         select(*w, groupItem(*w, 0, "其他"));
         QCOMPARE(label(*w, "密码标签"), QString("密    码："));
         QCOMPARE(label(*w, "网络链接标签"), QString("(hidden)"));

@@ -195,8 +195,13 @@ private slots:
     void commandListMouse() {
         start();
         int notes = 0, calendar = 0;
+        // Only the two counted commands have handlers: the others stand for commands whose
+        // module is missing. The list reads the handlers again when it is shown.
+        m_app->commands() = CommandRegistry{};
         m_app->commands().setHandler(1, [&] { ++notes; });
         m_app->commands().setHandler(6, [&] { ++calendar; });
+        m_app->hidePanel();
+        m_app->showPanel();
         panel().openGroup(0);
         CommandList& list = panel().commandList();
 
@@ -219,15 +224,13 @@ private slots:
         QTest::qWait(QApplication::doubleClickInterval() + 50); // not a double click with the last
         clickRow(5, Qt::LeftButton, 10, true);                  // a double click on the icon runs it once
         QCOMPARE(calendar, 2);
-        // A command whose module is not there yet neither runs nor takes the selection (once
-        // every command of the group has its module, there is none left to try).
+        // A command without a handler neither runs nor takes the selection.
         int idle = 0;
         while (idle < list.count() && (list.item(idle)->flags() & Qt::ItemIsEnabled))
             ++idle;
-        if (idle < list.count()) {
-            clickRow(idle, Qt::LeftButton, 100, true);
-            QVERIFY(!list.item(idle)->isSelected());
-        }
+        QVERIFY(idle < list.count());
+        clickRow(idle, Qt::LeftButton, 100, true);
+        QVERIFY(!list.item(idle)->isSelected());
 
         // Right button: selects the row and pops up the tray menu, 返回主界面 hidden.
         clickRow(0, Qt::RightButton);
@@ -236,8 +239,7 @@ private slots:
         QTRY_VERIFY(tray.isVisible());
         QVERIFY(!tray.findChild<QAction*>("返回主界面")->isVisible());
         QVERIFY(tray.findChild<QAction*>("命令1")->isEnabled());
-        if (idle < list.count())
-            QVERIFY(!tray.findChild<QAction*>(QStringLiteral("命令%1").arg(idle + 1))->isEnabled());
+        QVERIFY(!tray.findChild<QAction*>(QStringLiteral("命令%1").arg(idle + 1))->isEnabled());
         tray.hide();
         QCOMPARE(notes, 1);
     }

@@ -1,14 +1,20 @@
 // Timings of the favourites with many addresses: importing 50 000 browser bookmarks (read
 // from a Chromium Bookmarks file and from a Firefox places.sqlite, then written into the
-// favourites in one transaction). Median of several runs, in milliseconds; the goal is
-// under 5 s for the imports. Run: build/bench/favourites_bench [runs]
+// favourites in one transaction), and the window 收藏夹 (offscreen) over 10 000 addresses:
+// opening it and selecting a group. Median of several runs, in milliseconds; the goals are
+// under 5 s for the imports, under 200 ms for opening and for a selection.
+// Run: build/bench/favourites_bench [runs]
 
 #include "BenchTiming.h"
 #include "data/DataFile.h"
 #include "modules/favourites/BrowserBookmarks.h"
 #include "modules/favourites/FavouritesExchange.h"
+#include "modules/favourites/FavouritesWindow.h"
 #include "support/DataFixtures.h"
+#include "support/ModuleFixture.h"
 #include "support/TempDir.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -27,12 +33,12 @@ namespace {
 constexpr int kBookmarks = 50000;
 constexpr int kFolders = 500;
 
-void writeChromiumFile(const std::string& path) {
+void writeChromiumFile(const std::string& path, int bookmarks = kBookmarks, int folders = kFolders) {
     std::string json = R"({"roots":{"bookmark_bar":{"type":"folder","name":"Bookmarks bar","children":[)";
-    for (int f = 0; f < kFolders; ++f) {
+    for (int f = 0; f < folders; ++f) {
         json += (f ? "," : "") + std::string(R"({"type":"folder","name":"文件夹)") + std::to_string(f) +
                 R"(","children":[)";
-        for (int b = 0; b < kBookmarks / kFolders; ++b)
+        for (int b = 0; b < bookmarks / folders; ++b)
             json += (b ? "," : "") + std::string(R"({"type":"url","name":"一个常见长度的网页标题 )") +
                     std::to_string(b) + R"(","url":"https://www.example.com/section/)" + std::to_string(f) +
                     "/page-" + std::to_string(b) + R"(.html"})";
@@ -73,7 +79,52 @@ bool writeFirefoxFile(const std::string& fixture, const std::string& path) {
 
 } // namespace
 
+/// The window over 10 000 addresses in 100 groups, as a user would open it from the panel.
+void timeTheWindow(int runs, const std::string& bookmarksFile) {
+    test::ModuleFixture fx;
+    Favourites(fx.ctx.db).seed();
+    writeChromiumFile(bookmarksFile, 10000, 100);
+    const auto read = readChromiumBookmarks(bookmarksFile);
+    const int imported = FavouritesExchange(fx.ctx.db).importBookmarks(read.bookmarks).imported;
+    std::unique_ptr<FavouritesWindow> window;
+    const Timing open = medianTiming(
+        runs, [&] { window.reset(); },
+        [&] {
+            window = std::make_unique<FavouritesWindow>(fx.ctx);
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            window->show();
+            QApplication::processEvents();
+        });
+    std::printf("window 收藏夹 over %d addresses: open %.1f ms (CPU %.1f ms)\n", imported, open.wallMs,
+                open.cpuMs);
+    // A group chosen, then one of its addresses (the group opens and the details show); the
+    // groups by the names the import gave them (the folders' paths).
+    std::vector<QString> groups;
+    for (std::size_t i = 0; i < read.bookmarks.size(); i += 100)
+        groups.push_back(QString::fromStdString(read.bookmarks[i].group));
+    int next = 0;
+    int found = 0;
+    const Timing group = medianTiming(runs, {}, [&] {
+        found += window->selectNode(groups[next++ % groups.size()]) ? 1 : 0;
+        QApplication::processEvents();
+    });
+    std::printf("  selecting a group of 100 addresses: %.1f ms (CPU %.1f ms)\n", group.wallMs, group.cpuMs);
+    const Timing address = medianTiming(runs, {}, [&] {
+        found +=
+            window->selectNode(groups[next++ % groups.size()], QStringLiteral("一个常见长度的网页标题 7"))
+                ? 1
+                : 0;
+        QApplication::processEvents();
+    });
+    if (found != 2 * runs)
+        std::printf("  (only %d of %d selections found their node)\n", found, 2 * runs);
+    std::printf("  opening a group and selecting an address in it: %.1f ms (CPU %.1f ms)\n", address.wallMs,
+                address.cpuMs);
+}
+
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     test::TempDir dir;
     writeChromiumFile(dir.file("Bookmarks"));
@@ -114,5 +165,6 @@ int main(int argc, char** argv) {
         medianTiming(runs, {}, [&] { readFirefoxBookmarks(dir.file("places.sqlite"), dir.path()); });
     std::printf("  of which copying and reading places.sqlite: %.0f ms (CPU %.0f ms)\n", firefoxRead.wallMs,
                 firefoxRead.cpuMs);
+    timeTheWindow(runs, dir.file("Bookmarks-10000"));
     return 0;
 }

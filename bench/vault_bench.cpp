@@ -1,15 +1,22 @@
 // Timings of the password box with 1 000 account records: deriving the key of a vault
 // password (Argon2id at the cost new vaults get), reading every record with its password
 // in the older form and sealed, and setting the vault password (every record re-written in
-// one transaction). Median of several runs, in milliseconds.
+// one transaction), and opening the window 密码箱与备忘录 (offscreen) over the 1 000 records,
+// without and with the vault password. Median of several runs, in milliseconds; the goal for
+// opening is under 200 ms.
 // Run: build/bench/vault_bench [runs]
 
 #include "BenchTiming.h"
 #include "data/PasswordCipher.h"
 #include "modules/vault/PasswordBox.h"
 #include "modules/vault/VaultPassword.h"
+#include "modules/vault/VaultWidgets.h"
+#include "modules/vault/VaultWindow.h"
 #include "support/DataFixtures.h"
+#include "support/ModuleFixture.h"
 #include "support/TempDir.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -59,17 +66,42 @@ void print(const char* what, const Timing& t) {
 
 } // namespace
 
+/// Opening the window as the panel's command does once the box is unlocked; `unlock` gives the
+/// key in force (it runs before each opening, untimed).
+Timing timeOpening(int runs, AppContext& ctx, const std::function<std::optional<VaultKey>()>& unlock,
+                   PasswordClipboard& clipboard) {
+    std::unique_ptr<VaultWindow> window;
+    std::optional<VaultKey> key;
+    return medianTiming(
+        runs,
+        [&] {
+            window.reset();
+            key = unlock();
+        },
+        [&] {
+            window = std::make_unique<VaultWindow>(ctx, std::move(key), clipboard);
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            window->show();
+            QApplication::processEvents();
+        });
+}
+
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    test::TempDir dir;
-    Database db;
-    if (!test::openNewDataFile(dir.file("home"), db) || !seed(db)) {
+    test::ModuleFixture fx;
+    Database& db = fx.ctx.db;
+    PasswordClipboard clipboard;
+    if (!fx.opened || !seed(db)) {
         std::fprintf(stderr, "could not make the data file\n");
         return 1;
     }
     int readable = 0;
     print("reading 1000 records, passwords in the older form",
           medianTiming(runs, {}, [&] { readable = readAll(db, nullptr); }));
+    print("opening the window, no vault password", timeOpening(
+                                                       runs, fx.ctx, [] { return std::nullopt; }, clipboard));
 
     std::optional<VaultKey> key;
     const Timing set = medianTiming(
@@ -81,6 +113,14 @@ int main(int argc, char** argv) {
           }));
     print("reading 1000 records, passwords sealed",
           medianTiming(runs, {}, [&] { readable = readAll(db, key ? &*key : nullptr); }));
+    print("opening the window with the vault password (key given)",
+          timeOpening(
+              runs, fx.ctx,
+              [&] {
+                  VaultGate gate;
+                  return gate.tryUnlock(db, "一个口令 passphrase", std::chrono::steady_clock::now()).key;
+              },
+              clipboard));
     std::printf("(%d of %d passwords read)\n", readable, kRecords);
     return 0;
 }

@@ -389,10 +389,13 @@ FavouritesDialog* FavouritesWindow::openDialog(FavouritesDialogMode mode, const 
     return m_dialog;
 }
 
+FavouritesDialog* FavouritesWindow::openDialogUnlessRefused(FavouriteCommand command,
+                                                            FavouritesDialogMode mode) {
+    return refused(command) ? nullptr : openDialog(mode);
+}
+
 FavouritesDialog* FavouritesWindow::addGroup() {
-    if (refused(FavouriteCommand::AddGroup))
-        return nullptr;
-    return openDialog(FavouritesDialogMode::AddGroup);
+    return openDialogUnlessRefused(FavouriteCommand::AddGroup, FavouritesDialogMode::AddGroup);
 }
 
 void FavouritesWindow::renameGroup() {
@@ -407,9 +410,7 @@ void FavouritesWindow::renameGroup() {
 }
 
 FavouritesDialog* FavouritesWindow::addAddress() {
-    if (refused(FavouriteCommand::AddAddress))
-        return nullptr;
-    return openDialog(FavouritesDialogMode::AddAddress);
+    return openDialogUnlessRefused(FavouriteCommand::AddAddress, FavouritesDialogMode::AddAddress);
 }
 
 FavouritesDialog* FavouritesWindow::addCurrentPage() {
@@ -450,21 +451,15 @@ void FavouritesWindow::deleteSelected() {
 }
 
 FavouritesDialog* FavouritesWindow::changeIcon() {
-    if (refused(FavouriteCommand::ChangeIcon))
-        return nullptr;
-    return openDialog(FavouritesDialogMode::ChangeIcon);
+    return openDialogUnlessRefused(FavouriteCommand::ChangeIcon, FavouritesDialogMode::ChangeIcon);
 }
 
 FavouritesDialog* FavouritesWindow::moveSelectedAddress() {
-    if (refused(FavouriteCommand::MoveSelected))
-        return nullptr;
-    return openDialog(FavouritesDialogMode::MoveSelected);
+    return openDialogUnlessRefused(FavouriteCommand::MoveSelected, FavouritesDialogMode::MoveSelected);
 }
 
 FavouritesDialog* FavouritesWindow::moveGroupAddresses() {
-    if (refused(FavouriteCommand::MoveGroupRecords))
-        return nullptr;
-    return openDialog(FavouritesDialogMode::MoveGroup);
+    return openDialogUnlessRefused(FavouriteCommand::MoveGroupRecords, FavouritesDialogMode::MoveGroup);
 }
 
 void FavouritesWindow::visitPage() {

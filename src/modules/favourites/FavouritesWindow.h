@@ -99,6 +99,8 @@ private:
     void fillTree();
     void reorder(Favourites::Direction direction);
     FavouritesDialog* openDialog(FavouritesDialogMode mode, const FavouriteInput& input = {});
+    /// The dialog of `mode`, unless `command` is refused (told to the user): the shape of most commands.
+    FavouritesDialog* openDialogUnlessRefused(FavouriteCommand command, FavouritesDialogMode mode);
     bool refused(FavouriteCommand command);
     std::optional<std::int64_t> selectedGroupId() const;
     std::optional<std::int64_t> selectedAddressId() const;

@@ -397,10 +397,12 @@ VaultDialog* VaultWindow::openDialog(VaultDialogMode mode) {
     return m_dialog;
 }
 
+VaultDialog* VaultWindow::openDialogUnlessRefused(VaultCommand command, VaultDialogMode mode) {
+    return refused(command) ? nullptr : openDialog(mode);
+}
+
 VaultDialog* VaultWindow::addGroup() {
-    if (refused(VaultCommand::AddGroup))
-        return nullptr;
-    return openDialog(VaultDialogMode::AddGroup);
+    return openDialogUnlessRefused(VaultCommand::AddGroup, VaultDialogMode::AddGroup);
 }
 
 void VaultWindow::renameGroup() {
@@ -426,15 +428,11 @@ void VaultWindow::deleteGroup() {
 }
 
 VaultDialog* VaultWindow::addRecord() {
-    if (refused(VaultCommand::AddRecord))
-        return nullptr;
-    return openDialog(VaultDialogMode::AddRecord);
+    return openDialogUnlessRefused(VaultCommand::AddRecord, VaultDialogMode::AddRecord);
 }
 
 VaultDialog* VaultWindow::changeRecord() {
-    if (refused(VaultCommand::ChangeRecord))
-        return nullptr;
-    return openDialog(VaultDialogMode::ChangeRecord);
+    return openDialogUnlessRefused(VaultCommand::ChangeRecord, VaultDialogMode::ChangeRecord);
 }
 
 void VaultWindow::deleteRecord() {

@@ -90,6 +90,8 @@ private:
     void emptyDetails();
     void loadRecords(QTreeWidgetItem* group);
     VaultDialog* openDialog(VaultDialogMode mode);
+    /// The dialog of `mode`, unless `command` is refused (told to the user): the shape of most commands.
+    VaultDialog* openDialogUnlessRefused(VaultCommand command, VaultDialogMode mode);
     bool refused(VaultCommand command, bool* nothingToDo = nullptr);
 
     AppContext& m_ctx;

@@ -6,7 +6,6 @@
 #include "data/exchange/Exchange.h"
 #include "support/TempDir.h"
 
-#include <QProcess>
 #include <QtTest>
 
 using namespace bramblet;
@@ -26,17 +25,12 @@ class ContactsProcessTest : public QObject {
 
     // Runs one test command with the dialogs answering `file`; its standard output.
     QString run(const QString& command, const QString& file) {
-        QProcess process;
-        QProcessEnvironment env = test::programEnvironment(QString::fromStdString(m_dir->path()));
-        env.insert("BRAMBLET_TEST_PATH", file);
-        process.setProcessEnvironment(env);
-        process.start(kProgram, {"--home", path("home"), "/s", "--test-command", command});
-        if (!process.waitForFinished(60000))
-            process.kill();
-        const QString out = QString::fromUtf8(process.readAllStandardOutput());
-        if (process.exitCode() != 0 || !out.contains("TEST-COMMAND-DONE"))
-            qWarning("%s", qPrintable(command + " gave:\n" + out + QString::fromUtf8(process.readAllStandardError())));
-        return out;
+        const test::ProgramRun child =
+            test::runProgram(kProgram, {"--home", path("home"), "/s", "--test-command", command},
+                             QString::fromStdString(m_dir->path()), {{"BRAMBLET_TEST_PATH", file}}, 60000);
+        if (child.exitCode != 0 || !child.output.contains("TEST-COMMAND-DONE"))
+            qWarning("%s", qPrintable(command + " gave:\n" + child.output + child.errors));
+        return child.output;
     }
 
 private slots:

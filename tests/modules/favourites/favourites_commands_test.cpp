@@ -7,12 +7,12 @@
 #include "support/TempDir.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QtTest>
 
 using bramblet::gbkToUtf8;
 using bramblet::utf8ToGbk;
-using bramblet::test::programEnvironment;
+using bramblet::test::ProgramRun;
+using bramblet::test::runProgram;
 using bramblet::test::readAll;
 using bramblet::test::TempDir;
 using bramblet::test::writeAll;
@@ -33,17 +33,14 @@ class FavouritesCommandsTest : public QObject {
     /// Runs one test command in the home of this test; the messages and questions it showed
     /// (the file and folder dialogs left out).
     QStringList run(const QString& command, const QString& answerPath = {}, bool answerYes = false) {
-        QProcess process;
-        QProcessEnvironment env = programEnvironment(QString::fromStdString(m_dir->path()));
-        env.insert("BRAMBLET_TEST_PATH", answerPath);
-        env.insert("BRAMBLET_TEST_ASK", answerYes ? "yes" : "no");
-        process.setProcessEnvironment(env);
-        process.start(kProgram, {"--home", path("home"), "--test-command", command});
-        if (!process.waitForFinished(30000))
+        const ProgramRun child = runProgram(
+            kProgram, {"--home", path("home"), "--test-command", command}, QString::fromStdString(m_dir->path()),
+            {{"BRAMBLET_TEST_PATH", answerPath}, {"BRAMBLET_TEST_ASK", answerYes ? "yes" : "no"}}, 30000);
+        if (!child.finished)
             qFatal("the program did not end");
-        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString& out = child.output;
         if (!out.contains("TEST-COMMAND-DONE") && !out.contains("TEST-COMMAND-REFUSED"))
-            qWarning().noquote() << command << "\n" << out << process.readAllStandardError();
+            qWarning().noquote() << command << "\n" << out << child.errors;
         QStringList shown;
         for (const QString& line : out.split('\n'))
             if (line.startsWith("UI message|") || line.startsWith("UI ask|"))

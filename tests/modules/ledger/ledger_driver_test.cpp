@@ -7,7 +7,6 @@
 #include "data/exchange/Exchange.h"
 #include "support/TempDir.h"
 
-#include <QProcess>
 #include <QtTest>
 
 using namespace bramblet;
@@ -33,14 +32,9 @@ class LedgerDriverTest : public QObject {
     /// Runs `--test-command command` on the test home with BRAMBLET_TEST_PATH = `file`; its
     /// standard output once it has ended.
     QString run(const QString& command, const QString& file) {
-        QProcess process;
-        QProcessEnvironment env = test::programEnvironment(QString::fromStdString(m_dir->path()));
-        env.insert("BRAMBLET_TEST_PATH", file);
-        process.setProcessEnvironment(env);
-        process.start(kProgram, {"--home", path("home"), "/s", "--test-command", command});
-        if (!process.waitForFinished(60000))
-            process.kill();
-        return QString::fromUtf8(process.readAllStandardOutput());
+        return test::runProgram(kProgram, {"--home", path("home"), "/s", "--test-command", command},
+                                QString::fromStdString(m_dir->path()), {{"BRAMBLET_TEST_PATH", file}}, 60000)
+            .output;
     }
 
 private slots:
